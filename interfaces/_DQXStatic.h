@@ -11,6 +11,10 @@ inline constexpr IID DIID__DQXStaticEvents = QX_GUID("{F5245163-F2FD-40FA-A732-1
 inline constexpr CLSID CLSID_QXStaticPropPage = QX_GUID("{F5245165-F2FD-40FA-A732-19D0B4F26F63}");
 inline constexpr WORD QXSTATIC_VERSION_MAJOR = 4;
 inline constexpr WORD QXSTATIC_VERSION_MINOR = 5;
+// The control's own font when it starts or is reset: bold 15-pixel (cell height) "Microsoft Sans Serif".
+inline constexpr const char* QXSTATIC_RESET_FONT_FACE = "Microsoft Sans Serif";
+inline constexpr LONG QXSTATIC_RESET_FONT_HEIGHT = 15;
+inline constexpr LONG QXSTATIC_RESET_FONT_WEIGHT = 700;
 
 enum eQXShadowDirection : LONG {
     QXSHADOW_UPPER_RIGHT = 0,

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <strings.h>
+
+#include "interfaces/_DQXStatic.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/OleContainer.h"
 #include "platform/gui/OleDispatchDriver.h"
 #include "uilib/Guarded.h"
 #include "uilib/InterfaceHelpers.h"
@@ -95,14 +99,45 @@ void SetQXControlBool(CWnd* control, DISPID id, BOOL value)
         RunGuarded([&] { control->SetProperty(id, VT_BOOL, value ? TRUE : FALSE); });
 }
 
+namespace {
+
+constexpr LONG kEightPoints = -11; // pixels at 96 dots an inch
+
+// A static text draws with a font of its own, not with the stock font. A template's control without
+// stored properties still has the control's reset font (15-pixel bold); the stored properties of the
+// suite's dialogs give it the dialog's 8-point face instead, which the layouts are made for. What
+// the dialog has already changed of that font is its own and stays: another face or size keeps the
+// whole font, another weight (a heavier title) is kept with the 8-point face.
+void GiveStaticItsFace(CWnd* control, const char* face)
+{
+    if (!control->m_pCtrlSite || !IsEqualGUID(control->m_pCtrlSite->GetClassID(), CLSID_QXStatic)) return;
+    RunGuarded([&] {
+        LONG height = 0, weight = 0;
+        BSTR name = nullptr;
+        control->GetProperty(DISPID_QXSTATIC_FontHeight, VT_I4, &height);
+        control->GetProperty(DISPID_QXSTATIC_FontWeight, VT_I4, &weight);
+        control->GetProperty(DISPID_QXSTATIC_FontName, VT_BSTR, &name);
+        const bool resetFace =
+            height == QXSTATIC_RESET_FONT_HEIGHT && name && strcasecmp(name, QXSTATIC_RESET_FONT_FACE) == 0;
+        SysFreeString(name);
+        if (!resetFace) return;
+        control->SetProperty(DISPID_QXSTATIC_FontName, VT_BSTR, face);
+        control->SetProperty(DISPID_QXSTATIC_FontHeight, VT_I4, kEightPoints);
+        if (weight == QXSTATIC_RESET_FONT_WEIGHT)
+            control->SetProperty(DISPID_QXSTATIC_FontWeight, VT_I4, static_cast<LONG>(FW_NORMAL));
+    });
+}
+
+} // namespace
+
 void SetQXControlCaption(CWnd* control, const CString& caption, const char* face)
 {
     if (!control || !control->GetSafeHwnd()) return;
     RunGuarded([&] { control->SetProperty(DISPID_CAPTION, VT_BSTR, caption.GetString()); });
+    GiveStaticItsFace(control, face);
     COleDispatchDriver oleFont;
     CQXDialog::GetControlFont(control, oleFont);
     if (!oleFont) return;
-    constexpr LONG kEightPoints = -11; // pixels at 96 dots an inch
     LOGFONT lf{};
     lf.lfHeight = kEightPoints;
     lf.lfWeight = FW_NORMAL;

@@ -344,7 +344,7 @@ void CZEVAView::OnInitialUpdate()
         }
         if (auto* app = static_cast<CWinApp*>(QxGetHostApplication()))
             m_pMainFrame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
-        if (m_pProgMngr) m_pProgMngr->SetMainView(this);
+        AttachToProgramManager();
 
         if (m_pCOMContainer) {
             ITickerbook* book = m_pCOMContainer->m_pTickerbook;
@@ -521,7 +521,19 @@ void CZEVAView::OnDestroy()
     EndAutoUpdateCheck(kUpdateCheckWaitMs);
     OnUpdaterClosed(0, 0);
     if (GetMainViewHandle() == m_hWnd) SetMainViewHandle(nullptr);
+    if (m_pProgMngr && m_pProgMngr->m_pMainWnd == GetParentFrame()) m_pProgMngr->m_pMainWnd = nullptr;
     Default();
+}
+
+void CZEVAView::AttachToProgramManager()
+{
+    if (!m_pProgMngr) return;
+    m_pProgMngr->SetMainView(this);
+    if (m_pProgMngr->m_pMainWnd) return;
+    CWnd* main = GetParentFrame();
+    if (!main)
+        if (auto* app = static_cast<CWinApp*>(QxGetHostApplication())) main = app->m_pMainWnd;
+    m_pProgMngr->m_pMainWnd = main;
 }
 
 // ---- layout ------------------------------------------------------------------------------------------

@@ -346,6 +346,9 @@ protected:
     BOOL IsTrainingOrPending();
     void ResumeTraining();
     void ShowStatus(const CString& text);
+    // The program manager learns the main view and the main window, the parent of the servers'
+    // hidden windows (through which they get the program's messages).
+    void AttachToProgramManager();
     void LogPortfolioMessage(const CString& text, BOOL onlyForTrainingItem);
     void ReloadAndRetryTimer();
     void StartReloadWorker();

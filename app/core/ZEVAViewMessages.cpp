@@ -156,7 +156,7 @@ LRESULT CZEVAView::OnOpeningFile(WPARAM wParam, LPARAM lParam)
         SetMainViewHandle(m_hWnd);
         // A start file is read before the first update: what the read tells the main view (its
         // end, a refused header) must reach this one.
-        if (m_pProgMngr) m_pProgMngr->SetMainView(this);
+        AttachToProgramManager();
     }
     if (m_pProgMngr) m_pProgMngr->SendToAll(UM_OPENINGFILE, wParam, lParam);
     return stillTraining;

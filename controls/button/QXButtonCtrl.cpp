@@ -379,12 +379,20 @@ void CQXButtonCtrl::ReleaseAt(CPoint point, bool right)
     CRect client;
     GetClientRect(&client);
     if (client.PtInRect(point)) {
+        POINT before{};
+        ::GetCursorPos(&before);
         if (right)
             FireEvent(DISPID_QXBUTTONEVENTS_RightClick, EVENT_PARAM(VTS_NONE));
         else
             FireClick();
-        m_bHover = true;
-        SetCapture();
+        // The pointer stays over the button unless the click's handler ran a window of its own (a
+        // dialog) that the pointer went to: the mouse is not kept from where it is now.
+        POINT after{};
+        ::GetCursorPos(&after);
+        if (m_hWnd && after.x == before.x && after.y == before.y) {
+            m_bHover = true;
+            SetCapture();
+        }
     }
     InvalidateControl();
     Default();

@@ -40,11 +40,11 @@ const QXControlModuleInfo kQXStaticInfo = {
 LOGFONT DefaultStaticFont(BYTE charSet)
 {
     LOGFONT lf{};
-    lf.lfHeight = 15;
-    lf.lfWeight = 700;
+    lf.lfHeight = QXSTATIC_RESET_FONT_HEIGHT;
+    lf.lfWeight = QXSTATIC_RESET_FONT_WEIGHT;
     lf.lfCharSet = charSet;
     lf.lfPitchAndFamily = 0x10;
-    std::strcpy(lf.lfFaceName, "Microsoft Sans Serif");
+    std::strcpy(lf.lfFaceName, QXSTATIC_RESET_FONT_FACE);
     return lf;
 }
 

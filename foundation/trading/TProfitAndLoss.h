@@ -270,14 +270,14 @@ public:
                     int* pWithSignals);
     void LoadBodyV5(int version, CArchive& ar, int* pBars, int* pUnused, int* pFormat, int* pWithEquity,
                     int* pWithSignals);
+    // The annual and buy-and-hold returns when they are missing and can be computed; a record
+    // that never ran (no net, no ending equity) keeps 0 rather than a loss of 100 %.
+    void FillMissingReturns();
 
 private:
     static bool ValidThreshold(int which) { return which >= 0 && which < kRuleThresholdCount; }
     static bool ValidRunStat(int which) { return which >= 0 && which < kRunStatCount; }
     void CopyFrom(const TProfitAndLoss& other);
-    // The annual and buy-and-hold returns when they are missing and can be computed; a record
-    // that never ran (no net, no ending equity) keeps 0 rather than a loss of 100 %.
-    void FillMissingReturns();
     void StoreBody(CArchive& ar, int withEquity, int withSignals);
     void LoadBody(CArchive& ar);
     void LoadEquityBlock(CArchive& ar);

@@ -9,11 +9,11 @@ import re
 from harness import a11y
 
 
-def write_data_file(j, name, last_close):
-    """A data file in the default data folder: the shared S&P 500 bars scaled to end at
-    `last_close`."""
+def write_data_file(j, name, last_close, bars=300):
+    """A data file in the default data folder: the last `bars` of the shared S&P 500 bars scaled
+    to end at `last_close`."""
     with open(j.source("testdata", "prices", "SP500.csv"), newline="") as f:
-        rows = list(csv.reader(f))[1:][-300:]
+        rows = list(csv.reader(f))[1:][-bars:]
     scale = last_close / float(rows[-1][4])
     lines = ["Date,Open,High,Low,Close,Volume"]
     for r in rows:

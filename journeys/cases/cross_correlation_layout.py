@@ -1,6 +1,6 @@
 """The Cross Correlation tool in a 640 x 480 main window and maximised: Auto Find stays under
 Browse 2, beside the lag slider, and covers neither; with two files (the second separated by
-semicolons) the lag slider moves."""
+semicolons) the lag slider's thumb is dragged to a lag and the pair is analysed there."""
 
 import re
 
@@ -27,8 +27,9 @@ def check_layout(j, what):
 
 
 def run(j):
-    pf.write_data_file(j, "ttrc.csv", 51.95)
-    semi = pf.write_data_file(j, "semi.csv", 180.0)
+    # The analysis needs 600 bars the two files share, and more for a lag.
+    pf.write_data_file(j, "ttrc.csv", 51.95, bars=800)
+    semi = pf.write_data_file(j, "semi.csv", 180.0, bars=800)
     with open(semi) as f:
         text = f.read().replace(",", ";")
     with open(semi, "w") as f:
@@ -47,13 +48,22 @@ def run(j):
         j.check_equal(main.geometry()[2:], (640, 480), "the main window's size")
         check_layout(j, "640 x 480")
 
-    with j.step("two data files are browsed, the second one separated by semicolons", keep_going=True,
-                xfail="D2: the file dialog of a tool's Browse button does not take the typed name (it is not made active)"):
+    with j.step("two data files are browsed, the second one separated by semicolons"):
         for button, name in (("Browse 1", "ttrc.csv"), ("Browse 2", "semi.csv")):
             before = set(zeva.windows())
             j.click_node(pf.a11y.find("ZEVA", role="push button", name=button))
-            dialog = j.wait(lambda: next(iter(set(zeva.windows()) - before), None), "the file dialog")
-            j.wait_active(dialog.title())
+            if button == "Browse 1":
+                # The first browse ever tells how a whole folder is analysed, once.
+                hint = j.wait(lambda: next(iter(set(zeva.windows()) - before), None), "the browsing hint")
+                j.wait_active(hint.title())
+                pf.a11y.find("ZEVA", role="label", name=re.compile(r"Shift-6"))
+                j.key("Return")
+                j.wait_gone(hint)
+            dialog = zeva.window("Open", exclude=before)
+            j.wait_active("Open")
+            # A click on the main window, which the dialog disables, leaves the keyboard with it.
+            j.click_node(pf.a11y.find("ZEVA", role="push button", name="Browse 2"))
+            j.wait_active("Open")
             j.type(j.path("Documents", "Data", name))
             j.key("Return")
             j.wait_gone(dialog)
@@ -71,12 +81,18 @@ def run(j):
                "the tool to follow the new size")
         check_layout(j, "maximised")
 
-    with j.step("the lag slider's thumb moves the lag off 0", keep_going=True,
-                xfail="D2: without the browsed files the lag slider stays disabled"):
+    with j.step("the lag slider's thumb, dragged, sets the lag the pair is analysed at"):
         slider = pf.a11y.find("ZEVA", role="slider")
         x, y, w, h = slider.extents()
-        # The lag runs from -15 to +15 days; the thumb starts in the middle, at 0.
+        # The lag runs from -15 to +15 days; the thumb starts in the middle, at 0, and is let go
+        # four fifths along, at +9 (give or take the thumb's own half width).
         j.x.drag(x + w // 2, y + h // 2, x + w * 4 // 5, y + h // 2)
         lag = j.wait(lambda: next((n.name for n in pf.showing("label", re.compile(r"Day\(s\)$"))
                                    if n.name != "+0 Day(s)"), None), "the lag shown to change")
-        j.check(re.fullmatch(r"\+\d+ Day\(s\)", lag) is not None, f"a lag after the drag: {lag}")
+        m = re.fullmatch(r"\+(\d+) Day\(s\)", lag)
+        j.check(m is not None and 8 <= int(m.group(1)) <= 10, f"the lag after the drag: {lag}")
+        # The verdict is the analysis at that lag.
+        verdict = j.wait(lambda: next((n.name for n in pf.showing("label", re.compile("Cross Correlated to"))
+                                       if f"by {lag}" in n.name), None),
+                         f"the verdict at {lag}")
+        j.check("TTRC" in verdict and "SEMI" in verdict, f"the verdict names the two files: {verdict}")

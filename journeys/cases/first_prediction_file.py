@@ -260,7 +260,6 @@ def run(j):
             j.wait(start_button_shows(name), f"the tool bar to offer Start {name} Training", limit=120)
         j.wait(lambda: "Idle" in " ".join(n.name for n in a11y.find("ZEVA", role="status bar").find_all()),
                "the status bar to say Idle", limit=120)
-        stopped = total_row(j, "ZEVA")
 
     with j.step("every view of the prediction system opens without a message"):
         for name in ("System Details", "All Solution's Details", "Current Solution's Details"):
@@ -274,6 +273,8 @@ def run(j):
 
     saved = j.path("Documents", f"{SYMBOL}.zvn")
     with j.step("Ctrl+S saves the trained file"):
+        # The forecast the stop posted has long been shown by now.
+        stopped = total_row(j, "ZEVA")
         before = os.stat(saved).st_mtime_ns
         main.activate()
         j.key("ctrl+s")
@@ -287,9 +288,7 @@ def run(j):
         print(f"[first_prediction_file] the saved file's engines: {engines}", flush=True)
         j.check(engines["generations"] > 1, f"the saved file is untrained: {engines}")
 
-    with j.step("the output's forecast is what the saved file's engines report", keep_going=True,
-                xfail="D3: after a stop within a generation the output's forecast is not the one the saved "
-                      "file's engines give (the output keeps the last finished generation's)"):
+    with j.step("the output's forecast is what the saved file's engines report", keep_going=True):
         check_agree(j, shown, engines, "after training")
 
     with j.step("File > Exit asks only whether to save the new portfolio; No quits"):
@@ -317,9 +316,7 @@ def run(j):
         j.wait_gone(box)
         open_output(j)
 
-    with j.step("the reopened file's output shows the forecast its engines report", keep_going=True,
-                xfail="D3: a file opened without a forecast stored in its portfolio investment shows "
-                      "\"There are no items to show in this view\" until a generation ends"):
+    with j.step("the reopened file's output shows the forecast its engines report", keep_going=True):
         again_shown = output_figures(j, limit=60)
         check_agree(j, again_shown, engines, "after reopening")
 

@@ -1,7 +1,10 @@
 """Message boxes and dialogs stand above their owner (also above an always-on-top owner), carry it
-as their transient parent, and every top-level window's X title is its own caption."""
+as their transient parent, keep the keyboard when the owner is clicked, and every top-level window's
+X title is its own caption."""
 
 import re
+
+from harness import a11y
 
 
 
@@ -72,10 +75,26 @@ def run(j):
         j.wait_gone(wizard)
         note = zeva.window(exclude={main})
     check_owned(j, main, note, "the note (a message box)", None, "ZEVA", {})
-    with j.step("Enter closes the note; Alt+F4 on the main window ends ZEVA"):
+    with j.step("Enter closes the note; Ctrl+O opens the file dialog over the main window"):
         note.activate()
         j.key("Return")
         j.wait_gone(note)
+        main.activate()
+        j.key("ctrl+o")
+        opened = zeva.window("Open ZEVA File")
+    with j.step("a click on the main window leaves the file dialog active above it; the name typed next is "
+                "the dialog's"):
+        mx, my, mw, mh = main.geometry()
+        j.click(mx + 20, my + mh - 40)
+        j.wait_active("Open ZEVA File")
+        order = [w.id for w in j.windows()]
+        j.check(order.index(opened.id) > order.index(main.id), "the file dialog is below the main window")
+        j.type("mylist")
+        name = a11y.find("ZEVA", role="text", name="File name:")
+        j.wait(lambda: name.text() == "mylist", "the typed name in File name")
+        j.key("Escape")
+        j.wait_gone(opened)
+    with j.step("Alt+F4 on the main window ends ZEVA"):
         main.activate()
         j.key("alt+F4")
         j.check_equal(zeva.wait_exit(), 0, "ZEVA's exit code")

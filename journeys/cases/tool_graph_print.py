@@ -62,13 +62,15 @@ def run(j):
             j.key("Escape")
             j.wait_gone(saving)
 
-    with j.step("the graph's context menu prints it to a PDF file", keep_going=True,
-                xfail="D2: the print dialog's own controls (Print to PDF file and its name) take no clicks or keys"):
+    with j.step("the graph's context menu prints it to a PDF file", keep_going=True):
         pdf = j.path("graph.pdf")
         graph_menu(j, zeva, main, "Print Graph")
         dialog = zeva.window("Print")
         # Its rows: Printer (none on this desktop), Print to PDF file with the file's name, Copies.
-        j.key("Tab", "space", "Tab")
+        to_file = pf.a11y.find("ZEVA", role="check box", name="Print to PDF file:")
+        j.key("Tab", "space")
+        j.wait(lambda: to_file.has("checked"), "Print to PDF file ticked by Tab and Space")
+        j.key("Tab")
         j.type(pdf)
         j.key("Return")
         j.wait_gone(dialog)

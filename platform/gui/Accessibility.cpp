@@ -1082,6 +1082,13 @@ public:
             NameHosted(m_hwnd);
             out.push_back(hosted);
         }
+        // A dialog's client area may be a Qt widget of its own (the file, colour and print dialogs):
+        // its controls are the dialog's.
+        if (WindowKind() == Kind::Dialog && self)
+            for (QObject* o : self->children())
+                if (auto* w = qobject_cast<QWidget*>(o);
+                    w && !dynamic_cast<qxwin::HwndWidget*>(w) && !w->isWindow() && !w->isHidden())
+                    out.push_back(w);
         return out;
     }
     bool ItemsFirst() const
@@ -1190,6 +1197,13 @@ public:
     }
     QAccessibleInterface* focusChild() const override
     {
+        if (WindowKind() == Kind::Dialog) {
+            // The keyboard is in a Qt control the dialog hosts (keys go where Qt's focus is).
+            QWidget* in = QApplication::focusWidget();
+            for (QWidget* w : Children())
+                if (in && w->isAncestorOf(in) && !dynamic_cast<qxwin::HwndWidget*>(w))
+                    return QAccessible::queryAccessibleInterface(in);
+        }
         const HWND focus = GetFocus();
         if (focus == m_hwnd) {
             if (ItemObject* item = Item(CurrentItem(m_hwnd, WindowKind()), ItemKey{})) return item;

@@ -1,6 +1,7 @@
 // The common dialogs: our modal dialog windows hosting Qt's own (non-native) dialog widgets.
 #include "platform/gui/CommonDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -11,10 +12,12 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -24,6 +27,7 @@
 #include <cstring>
 
 #include "platform/core/MessageBoxHook.h"
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/WindowLayer_p.h"
 
 namespace qxcommondlg {
@@ -42,6 +46,64 @@ QxDialogTemplate FrameTemplate(LPCSTR caption, short cx, short cy)
     return t;
 }
 
+// The control after (or before) the one with the keyboard among the tab stops inside `scope`, in
+// Qt's focus order, coming round at the end; null when there is none.
+QWidget* TabStopWithin(QWidget* scope, QWidget* from, bool next)
+{
+    if (!from || !scope->isAncestorOf(from)) from = scope;
+    QWidget* w = from;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from) return nullptr;
+        if (scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isVisibleTo(scope) && w->isEnabled())
+            return w;
+    }
+}
+
+// Tab and Shift+Tab go round the hosted widget's own controls: the dialog around them has none of
+// its own, and the frame's window takes Tab as a key for its dialog rules.
+bool TabWithin(QWidget* scope, bool next)
+{
+    QWidget* to = TabStopWithin(scope, QApplication::focusWidget(), next);
+    if (!to) return false;
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// Alt with a character is a system key, the window's (Alt+Space opens its window menu), never text
+// for the control with the keyboard: such keys go the way of the layer's own windows. So does every
+// key while the window menu is open.
+class SystemKeys : public QObject {
+public:
+    explicit SystemKeys(QWidget* scope) : QObject(scope), m_scope(scope) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if (!w || (w != m_scope && !m_scope->isAncestorOf(w))) return false;
+        const bool system = (mods & Qt::AltModifier) &&
+                            !(mods & (Qt::ControlModifier | Qt::GroupSwitchModifier)) &&
+                            !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (!system && !qxwin::Layer().MenuPopupOpen()) return false;
+        qxwin::Layer().Key(*key, e->type() == QEvent::KeyPress);
+        return true;
+    }
+
+private:
+    QWidget* m_scope;
+};
+
+// The client area of a dialog made of Qt's controls.
+class HostedPanel : public QWidget {
+protected:
+    bool focusNextPrevChild(bool next) override { return TabWithin(this, next); }
+};
+
 // Puts the widget into the dialog's client area; its OK and Cancel come back as the dialog's own
 // commands, posted so that the widget is not inside its own call when the dialog ends.
 void Host(HWND dialog, QWidget* content)
@@ -57,7 +119,10 @@ void Host(HWND dialog, QWidget* content)
     content->setWindowFlags(Qt::Widget);
     content->setGeometry(origin.x - window.left, origin.y - window.top, client.right, client.bottom);
     content->show();
-    content->setFocus();
+    qApp->installEventFilter(new SystemKeys(content));
+    // The keyboard starts in the first control, as in any dialog.
+    QWidget* first = content->focusPolicy() == Qt::NoFocus ? TabStopWithin(content, nullptr, true) : nullptr;
+    (first ? first : content)->setFocus();
     // The keyboard the window gets is the hosted dialog's: typing goes to its fields, not to the
     // frame around them.
     entry->widget->setFocusProxy(content);
@@ -68,6 +133,9 @@ public:
     explicit Hosted(HWND dialog) : m_dialog(dialog) {}
     void accept() override { ::PostMessage(m_dialog, WM_COMMAND, IDOK, 0); }
     void reject() override { ::PostMessage(m_dialog, WM_COMMAND, IDCANCEL, 0); }
+
+protected:
+    bool focusNextPrevChild(bool next) override { return TabWithin(this, next); }
 
 private:
     HWND m_dialog;
@@ -147,6 +215,15 @@ std::vector<CString> TypedNames(const QString& text, bool multiple)
 } // namespace qxcommondlg
 
 using namespace qxcommondlg;
+
+void QxHostInDialog(HWND dialog, QWidget* content)
+{
+    auto* panel = new HostedPanel;
+    auto* fill = new QVBoxLayout(panel);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(content);
+    Host(dialog, panel);
+}
 
 // ---- CFileDialog ------------------------------------------------------------------------------------------
 
@@ -634,7 +711,7 @@ HDC CPrintDialog::GetPrinterDC(int pageWidth, int pageHeight) const
 BOOL CPrintDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    auto* content = new QWidget;
+    auto* content = new HostedPanel;
     auto* form = new QFormLayout;
     auto* printers = new QComboBox;
     printers->addItems(QPrinterInfo::availablePrinterNames());
@@ -679,6 +756,9 @@ BOOL CPrintDialog::OnInitDialog()
         m_impl->to = to;
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    // Enter on a button presses it (elsewhere it is the dialog's OK).
+    for (QAbstractButton* button : buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(true);
     const HWND dialog = m_hWnd;
     QObject::connect(buttons, &QDialogButtonBox::accepted,
                      [dialog] { ::PostMessage(dialog, WM_COMMAND, IDOK, 0); });

@@ -7,6 +7,8 @@
 
 #include "platform/gui/Dialogs.h"
 
+class QWidget;
+
 // A dialog's controls in their template order: the order of Tab, of groups and of mnemonics. (The
 // layer stacks a later sibling above an earlier one, so this is the z-order bottom up.)
 std::vector<HWND> QxDialogOrder(HWND parent);
@@ -45,3 +47,6 @@ BOOL QxMenuPreTranslate(MSG* msg);
 HWND QxCreateDialogForObject(HINSTANCE instance, const QxDialogTemplate& t, HWND parent, bool modal,
                              std::function<void(HWND)> attach, DLGPROC proc);
 INT_PTR QxRunModalDialog(HWND dialog);
+// Puts a widget of Qt's controls into a dialog's client area: the dialog's keyboard is theirs,
+// Tab and Shift+Tab go round them from the first, and Alt with a character stays the window's key.
+void QxHostInDialog(HWND dialog, QWidget* content);

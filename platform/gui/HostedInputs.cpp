@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -932,6 +933,30 @@ QString QtFormat(const std::string& format)
     return out;
 }
 
+// A click in a date-time picker takes the whole field under it (day, month, year, hour …), so the
+// digits typed next replace that field; Qt's own edit would only place a caret there, where a
+// full field refuses every digit.
+class FieldOnClick : public QObject {
+public:
+    FieldOnClick(QDateTimeEdit* date, QLineEdit* line) : QObject(date), m_date(date), m_line(line) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != m_line || e->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+            return false;
+        // The release ends the click first; the caret it left names the field.
+        static_cast<QObject*>(m_line)->event(e);
+        if (!m_line->hasSelectedText()) m_date->setSelectedSection(m_date->currentSection());
+        return true;
+    }
+
+private:
+    QDateTimeEdit* m_date;
+    QLineEdit* m_line;
+};
+
 void CreateDateTime(HWND hwnd, State& s)
 {
     s.kind = Kind::DateTime;
@@ -945,6 +970,8 @@ void CreateDateTime(HWND hwnd, State& s)
     s.date->setCalendarPopup(!time && !(style & DTS_UPDOWN));
     s.date->setDateTime(QDateTime::currentDateTime());
     Host(hwnd, s, s.date);
+    if (auto* line = s.date->findChild<QLineEdit*>())
+        line->installEventFilter(new FieldOnClick(s.date, line));
     QObject::connect(s.date, &QDateTimeEdit::dateTimeChanged, s.date, [hwnd](const QDateTime& dt) {
         const auto st = States().Find(hwnd);
         if (!st || st->quiet) return;

@@ -8,6 +8,7 @@
 // of its template data (WM_OCC_LOADFROMSTREAM: the streamed form; WM_OCC_INITNEW: fresh).
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <vector>
 

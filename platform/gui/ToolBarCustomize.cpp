@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/Dialog.h"
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/Frame.h"
-#include "platform/gui/WindowLayer_p.h"
 
 namespace qxtoolbarcustomize {
 
@@ -55,9 +55,7 @@ public:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        const auto entry = qxwin::Layer().Entry(m_hWnd);
-        if (!entry || !entry->widget) return TRUE;
-        auto* content = new QWidget(entry->widget);
+        auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         column->addWidget(new QLabel("Buttons shown on the toolbar:"));
         m_list = new QListWidget;
@@ -81,14 +79,7 @@ public:
         QObject::connect(buttons->button(QDialogButtonBox::Reset), &QPushButton::clicked,
                          [this] { Reset(); });
         column->addWidget(buttons);
-        CRect client;
-        GetClientRect(&client);
-        POINT origin{0, 0};
-        ClientToScreen(&origin);
-        CRect window;
-        GetWindowRect(&window);
-        content->setGeometry(origin.x - window.left, origin.y - window.top, client.Width(), client.Height());
-        content->show();
+        QxHostInDialog(m_hWnd, content);
         return FALSE;
     }
 

@@ -177,12 +177,36 @@ void HwndWidget::wheelEvent(QWheelEvent* e)
 {
     Layer().Wheel(m_hwnd, *e);
 }
+namespace {
+
+// Keys the desktop gave another of our windows than the active one (a disabled owner just
+// clicked, before the keyboard is back with its modal window): the Qt control that has the
+// active window's keyboard takes them, as it would have.
+QWidget* ActiveQtControl(HWND receiver)
+{
+    const HWND active = GetActiveWindow();
+    if (!active || active == receiver) return nullptr;
+    const auto e = Layer().Entry(active);
+    QWidget* inner = e && e->widget ? e->widget->focusWidget() : nullptr;
+    return inner && inner != e->widget && !dynamic_cast<HwndWidget*>(inner) ? inner : nullptr;
+}
+
+} // namespace
+
 void HwndWidget::keyPressEvent(QKeyEvent* e)
 {
+    if (QWidget* to = isWindow() ? ActiveQtControl(m_hwnd) : nullptr) {
+        QApplication::sendEvent(to, e);
+        return;
+    }
     Layer().Key(*e, true);
 }
 void HwndWidget::keyReleaseEvent(QKeyEvent* e)
 {
+    if (QWidget* to = isWindow() ? ActiveQtControl(m_hwnd) : nullptr) {
+        QApplication::sendEvent(to, e);
+        return;
+    }
     Layer().Key(*e, false);
 }
 void HwndWidget::leaveEvent(QEvent*)
@@ -202,6 +226,8 @@ void HwndWidget::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && isWindow()) Layer().WidgetStateReported(m_hwnd);
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        Layer().WidgetActivated(m_hwnd);
 }
 
 bool HwndWidget::focusNextPrevChild(bool)
@@ -306,6 +332,22 @@ void GuiLayer::Install()
             FollowScreens();
         });
         QObject::connect(app, &QGuiApplication::primaryScreenChanged, m_pump, [this] { FollowScreens(); });
+        // The desktop gave the keyboard to a window that a modal window of its own has disabled (a
+        // click on it, a task bar): the keyboard goes back to that window, which stays active.
+        QObject::connect(app, &QGuiApplication::focusWindowChanged, m_pump, [this](QWindow* window) {
+            HWND hwnd = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* h = dynamic_cast<HwndWidget*>(w); h && window && w->windowHandle() == window)
+                    hwnd = h->Hwnd();
+            if (!hwnd || IsWindowEnabled(hwnd)) return;
+            const HWND active = GetActiveWindow();
+            if (!active || active == hwnd || !IsWindowVisible(active) || !IsWindowEnabled(active)) return;
+            for (HWND owner = GetWindow(active, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+                if (owner == hwnd) {
+                    FollowActive(active);
+                    return;
+                }
+        });
     }
 }
 
@@ -1786,6 +1828,19 @@ void GuiLayer::ActiveChanged(HWND active)
 {
     KeyboardMoved();
     FollowActive(active);
+}
+
+void GuiLayer::WidgetActivated(HWND hwnd)
+{
+    // A window its modal dialog disables takes no keyboard (a click on it under a click-to-focus
+    // window manager hands it the desktop's): the dialog takes it back, as it keeps our activation.
+    if (IsWindowEnabled(hwnd)) return;
+    const HWND popup = GetLastActivePopup(hwnd);
+    if (!popup || popup == hwnd || !IsWindowEnabled(popup) || !IsWindowVisible(popup)) return;
+    if (GetActiveWindow() != popup)
+        SetActiveWindow(popup);
+    else
+        FollowActive(popup);
 }
 
 void GuiLayer::FollowActive(HWND active)

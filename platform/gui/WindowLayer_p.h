@@ -179,6 +179,8 @@ public:
     // The window system reports a top-level widget's new geometry or state.
     void WidgetGeometryReported(HWND hwnd, const QRect& reported);
     void WidgetStateReported(HWND hwnd);
+    // The desktop gave the window its keyboard (made it the active X window).
+    void WidgetActivated(HWND hwnd);
     // The screen's size and work area from the window system (not offscreen, whose screen tests set).
     void FollowScreens();
 
@@ -196,6 +198,8 @@ public:
     void OpenSystemMenuPopup(HWND hwnd, bool byKeyboard);
     // While a menu popup is open it gets the keys.
     void SetMenuPopup(HWND popup) { m_menuPopup = popup; }
+    // Whether a window menu is open: it has the keyboard, whichever control had it.
+    bool MenuPopupOpen() const { return m_menuPopup && IsWindow(m_menuPopup); }
     HWND MenuPopup() const { return m_menuPopup; }
     // Whether the Alt key now released was pressed alone; asking clears it.
     bool TakeAltAlone() { return std::exchange(m_altAlone, false); }

@@ -192,8 +192,15 @@ void CTradeSignalBaseImp::ResetResults()
     m_Profit = 0;
     m_ProfitFactor = 0;
     ResetLastRequests();
+    // A record without results is bound to the whole series, as a freshly bound signal's is, not
+    // to the range its last computation happened to use: its buy-and-hold figure, filled when it
+    // is stored, then does not depend on whether a data load bound the records again meanwhile.
+    const TTradeSysData<float>* data = m_BaseData && m_BaseData->BarCount > 0 ? m_BaseData : nullptr;
     for (int i = 0; i < kPnLTypeCount; ++i) {
         m_PnL[i].Reset(1);
+        if (data)
+            m_PnL[i].SetPriceData(data->BarTimes, data->ClosePrices, data->OpenPrices, data->HighPrices,
+                                  data->LowPrices, data->Volumes, data->BarCount);
         m_Transactions[i].ResetAll();
     }
 }
@@ -287,6 +294,9 @@ BOOL CTradeSignalBaseImp::FillRecord(const TSimulationRange& range)
     r.SetPriceData(range.Dates, range.Close, range.Open, range.High, range.Low, range.Volume,
                    range.PriceCount);
     if (r.PriceCount <= 0) return FALSE;
+    // The buy-and-hold figure is the range's: the simulation fills it again from these prices,
+    // rather than keeping the one of whatever range the record was computed on first.
+    r.BuyHoldReturn = 0;
     r.AttachParams(m_Params);
     r.ClampRangedValue(m_LossThreshold);
     r.SetRecordSignals(0);
@@ -333,6 +343,8 @@ void CTradeSignalBaseImp::FinishComputation(TTransactionsGroup& group, TProfitAn
                                             TComputeProfitParams& request)
 {
     group.SetProfitAndLoss(nullptr, FALSE);
+    // Filled while the record's prices are the range just simulated, as a copy of it fills them.
+    r.FillMissingReturns();
     m_LastDecision = r.GetCurrentAction();
     m_EndingEquity = r.EndingEquity;
     m_NumberOfTrades = r.AllTrades.NumTrades;

@@ -162,7 +162,9 @@ public:
 
     // ---- weighted prediction and solution lists ------------------------------------------------------
     int GetWeightedAvgOutput(TWeightedOutputRequest* request);
-    void CalculateAverageOutputs();
+    // Recomputes the results record's sections and, with post, posts the status; true when the
+    // sections were filled.
+    bool CalculateAverageOutputs(bool post = true);
     static UINT AverageOutputsThreadProc(LPVOID self);
     static UINT RefreshThreadProc(LPVOID self);
     void RefreshAfterDataLoad();
@@ -246,6 +248,8 @@ public:
     std::atomic<BOOL> CascadeTraining{FALSE};
     std::atomic<BOOL> BatchTraining{FALSE};
     std::atomic<BOOL> ResultsRefreshBusy{FALSE};
+    // TrainCount when the results record's sections were last filled (-1: never).
+    std::atomic<int> TrainCountOfResults{-1};
     CTime StartedTrainingTime;
 
 protected:

@@ -108,7 +108,7 @@ void CNNStockPredictorImp::GrowResultStorage(int needed)
     r.Allocate(needed - future, 0, future);
 }
 
-void CNNStockPredictorImp::CalculateAverageOutputs()
+bool CNNStockPredictorImp::CalculateAverageOutputs(bool post)
 {
     CEngineLock lock(*this);
     ISynaptorData* data = DataSet();
@@ -139,12 +139,14 @@ void CNNStockPredictorImp::CalculateAverageOutputs()
         std::fill(r.Values + std::min(total, r.Capacity), r.Values + r.Capacity, 0.0f);
         std::fill(r.Times + std::min(total, r.Capacity), r.Times + r.Capacity, CTime());
         CalcMovementAccuracy();
-        PostStatus(TRUE);
-        return;
+        TrainCountOfResults = TrainCount.load();
+        if (post) PostStatus(TRUE);
+        return true;
     }
     r.Sections[0].Count = 0;
     r.UpdateSectionPointers();
     if (data) data->put_Lock(kDataSetReleased);
+    return false;
 }
 
 // ---- the worker threads ------------------------------------------------------------------------------

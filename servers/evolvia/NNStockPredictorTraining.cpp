@@ -360,6 +360,15 @@ void CNNStockPredictorImp::EndTraining(bool started)
         }
         StartedTrainingTime = now;
     }
+    // Stopped within a generation, the solutions trained since its refresh are saved as they now
+    // stand: the forecast posted below is made from them, as an opened copy of the file makes it.
+    // The refresh runs before the event, so that a save after a waiting stop sees its ranks.
+    if (started && TrainCount.load() != TrainCountOfResults.load() && HasDataEntries() &&
+        !ResultsRefreshBusy.exchange(TRUE)) {
+        SetFitnessStale();
+        CalculateAverageOutputs(false);
+        ResultsRefreshBusy = FALSE;
+    }
     TrainingEvent.SetEvent();
     if (ProgramManager) EvaluateSolution(CurrentTrainingSolution.load(), 0);
     IsTraining = FALSE;

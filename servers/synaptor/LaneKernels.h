@@ -11,6 +11,7 @@
 // No fused multiply-add anywhere: it would round once where the reference rounds twice.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -31,6 +32,13 @@ struct TLaneKernels {
     // out[j] = tanh(gain net[j]) and 1 / (1 + exp(-gain net[j])) for j < n.
     void (*tangent)(const float* net, float* out, int n, float gain);
     void (*logistic)(const float* net, float* out, int n, float gain);
+    // A layer's whole pass: the net inputs of every row into net (as netInputs), then out[j] = the
+    // activation (logistic or tangent) of net[j] for every j before the first neuron whose net
+    // input reaches +-limit. Answers that neuron (n when none does); out[] from it on up to n is
+    // left as it was. net and out hold n rounded up to whole lanes: the lanes past n may be written,
+    // net's with anything and out's with zeros (the next layer's padding).
+    int (*forward)(const float* w, const float* b, const float* x, float* net, float* out, int n, int stride,
+                   float gain, float limit, bool logistic);
 };
 
 // The kernels of a path; a path the processor lacks answers the scalar reference.
@@ -40,7 +48,16 @@ bool IsLanePathAvailable(ELanePath path);
 // forcing a path the processor lacks fails and changes nothing.
 ELanePath GetActiveLanePath();
 bool ForceLanePath(ELanePath path);
-const TLaneKernels& GetActiveLaneKernels();
+namespace lanes {
+extern std::atomic<const TLaneKernels*> g_ActiveKernels;
+const TLaneKernels& ChooseWidestKernels();
+} // namespace lanes
+// Read by every layer of every pass: one load once the path is chosen.
+inline const TLaneKernels& GetActiveLaneKernels()
+{
+    const TLaneKernels* k = lanes::g_ActiveKernels.load(std::memory_order_relaxed);
+    return k ? *k : lanes::ChooseWidestKernels();
+}
 
 // ---- the scalar reference, also used by the floors that measure the loops ---------------------
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <emmintrin.h>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -86,31 +85,12 @@ template <class T> int FirstSaturated(const T* net, int n, T limit)
     return n;
 }
 
-// The same four at a time: |net| >= limit holds exactly where one of the two comparisons does, and
-// is false for a NaN as both are.
-int FirstSaturated(const float* net, int n, float limit)
-{
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), bound = _mm_set1_ps(limit);
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        const int reached =
-            _mm_movemask_ps(_mm_cmpge_ps(_mm_and_ps(_mm_loadu_ps(net + j), magnitude), bound));
-        if (reached) return j + __builtin_ctz(unsigned(reached));
-    }
-    for (; j < n; ++j)
-        if (net[j] <= -limit || net[j] >= limit) return j;
-    return n;
-}
-
 // The net inputs of every row into `net`, then the activation of those before the first
 // saturated one; FALSE when one saturated (the neurons from it on keep their outputs).
 BOOL ForwardRows(const TLaneKernels& k, const float* w, const float* b, const float* x, float* net,
                  float* out, int n, int m, int stride, float gain, bool logistic)
 {
-    k.netInputs(w, b, x, net, n, stride);
-    const int valid = FirstSaturated(net, n, float(4 * m));
-    (logistic ? k.logistic : k.tangent)(net, out, valid, gain);
-    return valid == n;
+    return k.forward(w, b, x, net, out, n, stride, gain, float(4 * m), logistic) == n;
 }
 
 BOOL ForwardRows(const TLaneKernels&, const double* w, const double* b, const double* x, double* net,

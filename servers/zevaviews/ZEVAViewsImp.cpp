@@ -135,6 +135,7 @@ ON_MESSAGE(UM_FILEINITIALIZED, &CZEVAViewsImp::OnStateChanged)
 ON_MESSAGE(UM_TRADESYSDATALOADED, &CZEVAViewsImp::OnStateChanged)
 ON_MESSAGE(UM_FILECLEARED, &CZEVAViewsImp::OnFileCleared)
 ON_MESSAGE(UM_APPCLOSING, &CZEVAViewsImp::OnReleaseEngines)
+ON_MESSAGE(UM_PREDSYSRESULTS, &CZEVAViewsImp::OnPredSysResults)
 END_MESSAGE_MAP()
 
 CZEVAViewsImp::CZEVAViewsImp()
@@ -249,7 +250,13 @@ void CZEVAViewsImp::HandleTreeViewChanged(DWORD view)
     const int slot = ViewSlotOf(view);
     if (slot != kNoViewSlot) {
         if (kViews[slot].timerId) KillTimer(kViews[slot].timerId);
-        if (!m_pViews[slot]) CreateView(slot);
+        if (!m_pViews[slot]) {
+            CreateView(slot);
+            // The view takes them as it takes new results: only its open file's.
+            if (m_pViews[slot] && m_bHasPredSysResults && m_pViews[slot]->GetSafeHwnd())
+                m_pViews[slot]->SendMessage(UM_PREDSYSRESULTS, m_LatestPredSysId,
+                                            reinterpret_cast<LPARAM>(&m_LatestPredSysResults));
+        }
         if (!m_pViews[slot]) {
             ShowMessageAsync(kViews[slot].failureString, 0, MB_OK);
             if (m_pTreeCtrl)
@@ -395,6 +402,18 @@ LRESULT CZEVAViewsImp::OnStateChanged(WPARAM, LPARAM)
 
 LRESULT CZEVAViewsImp::OnFileCleared(WPARAM, LPARAM)
 {
+    m_bHasPredSysResults = FALSE;
+    return 0;
+}
+
+LRESULT CZEVAViewsImp::OnPredSysResults(WPARAM wParam, LPARAM lParam)
+{
+    // The broadcast record is this window's own copy only while the message is handled.
+    if (const auto* results = reinterpret_cast<const TPredSysResults*>(lParam)) {
+        m_LatestPredSysResults = *results;
+        m_LatestPredSysId = wParam;
+        m_bHasPredSysResults = TRUE;
+    }
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "foundation/system/COMContainer.h"
+#include "foundation/trading/TPredSysResults.h"
 #include "platform/core/Wnd.h"
 #include "platform/gui/CommonControls.h"
 
@@ -126,6 +127,7 @@ protected:
     afx_msg LRESULT OnStateChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFileCleared(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReleaseEngines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPredSysResults(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -137,4 +139,10 @@ private:
     HTREEITEM m_hItems[kViewSlotCount] = {};
     std::unique_ptr<CViewsBase> m_pViews[kViewSlotCount];
     TViewCreateFunction m_Creators[kViewSlotCount];
+    // The prediction results the program last relayed, with their optimiser's identifier: a view
+    // made later starts from them when the open file's investment holds none (a file opened on
+    // its own) or older ones.
+    TPredSysResults m_LatestPredSysResults;
+    WPARAM m_LatestPredSysId = 0;
+    BOOL m_bHasPredSysResults = FALSE;
 };

@@ -3,8 +3,9 @@
 // line, its price data loaded, then the genetic optimiser's weighted average output asked for as
 // the optimiser asks for it itself after a generation, its movement accuracy and its generation
 // count. The stage reads "print:<folder>" from ZEVA_FILE_FIGURES, opens <folder>/file.zvn and
-// writes <folder>/figures.json; without the variable it skips. The test below runs it on a file
-// this program makes and trains.
+// writes <folder>/figures.json; "show:<folder>" opens it the same way and checks the prediction
+// output's forecast rows against those figures; without the variable it skips. The test below runs
+// them on a file this program makes and trains.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +19,15 @@
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVASystemsHandler.h"
 #include "app/core/ZEVAView.h"
+#include "app/core/ZEVAViewHandler.h"
 #include "app/core/tests/PriceFileWizard.h"
 #include "app/core/tests/ProgramRunStage.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/trading/TPredSysResults.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ISynaptorData.h"
+#include "platform/core/Messages.h"
+#include "platform/gui/CommonControls.h"
 
 namespace {
 
@@ -34,6 +38,11 @@ constexpr int64_t kFiguresNow = 1767225600; // 2026-01-01 00:00 UTC
 // The optimiser's own request: its history is three times the evaluated bars, its future 30 bars.
 constexpr int kFiguresFutureBars = 30;
 constexpr DWORD kFiguresLoadTimeoutMs = 120000;
+// The prediction output on daily bars: its forecast rows, and the columns of the forecast and of
+// the forecasted change.
+constexpr int kShownFutureBars = 15;
+constexpr int kShownForecastColumn = 4;
+constexpr int kShownTotalColumn = 5;
 
 class ZEVAFileFigures : public ProgramRunStage {
 protected:
@@ -95,6 +104,62 @@ void WriteForecast(std::ostream& out, const TPredSysResults& results)
     out << "]}\n";
 }
 
+// The optimiser's weighted average output for the open file, asked for as the optimiser asks for
+// it itself: the history of three times the evaluated bars, then the future bars.
+::testing::AssertionResult EngineForecast(CCOMContainer* engines, std::vector<float>& values, int& evaluated)
+{
+    evaluated = 0;
+    engines->m_pSynaptorData->get_EvalEntries(&evaluated);
+    if (evaluated <= 0) return ::testing::AssertionFailure() << "no evaluated bars";
+    const int total = 3 * evaluated + kFiguresFutureBars;
+    values.assign(static_cast<size_t>(total), 0.0f);
+    std::vector<LONGLONG> dates(static_cast<size_t>(total));
+    TWeightedOutputRequest request{};
+    request.Results.pValues[0] = values.data();
+    request.Results.pDates = dates.data();
+    request.Results.nReserved = -1;
+    request.Results.nWeightSet = 1;
+    request.Results.nHistory = 3 * evaluated;
+    request.Results.nFuture = kFiguresFutureBars;
+    request.Results.nCapacity = total;
+    request.nRecalculateFitness = 1;
+    if (engines->m_pGeneticNN->GetWeightedAvgOutput(&request) != S_OK || request.nDone != 1)
+        return ::testing::AssertionFailure() << "the weighted average output failed";
+    return ::testing::AssertionSuccess();
+}
+
+std::string ListText(HWND list, int item, int column)
+{
+    char buffer[256] = {};
+    LVITEM get{};
+    get.iSubItem = column;
+    get.pszText = buffer;
+    get.cchTextMax = sizeof buffer;
+    SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&get));
+    return buffer;
+}
+
+// The prediction output's list under the main window: the list whose second row is the total row.
+HWND FindOutputList(HWND main)
+{
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumChildWindows(
+        main,
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+            char name[64] = {};
+            GetClassName(hwnd, name, sizeof name);
+            if (std::string(name) != WC_LISTVIEW || SendMessage(hwnd, LVM_GETITEMCOUNT, 0, 0) < 2)
+                return TRUE;
+            if (ListText(hwnd, 1, 0).find("Day Forecasted Change") == std::string::npos) return TRUE;
+            reinterpret_cast<Search*>(lParam)->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 } // namespace
 
 TEST_F(ZEVAFileFigures, Stage)
@@ -130,6 +195,44 @@ TEST_F(ZEVAFileFigures, Stage)
         WriteForecast(out, *shown);
         return;
     }
+    if (m_stage == "show") {
+        // Opened on its own, as from the command line, and its prediction output looked at: the
+        // output's forecast rows and total against what the engines give.
+        ASSERT_TRUE(Start({file.c_str()}));
+        CCOMContainer* engines = m_app->m_pDocument->GetContainer();
+        ASSERT_TRUE(engines && engines->m_pGeneticNN && engines->m_pSynaptorData);
+        ASSERT_TRUE(Loaded(engines));
+        View()->GetViewHandler().SelectView(2, 1, TRUE);
+        const HWND main = m_app->m_pMainWnd->GetSafeHwnd();
+        HWND list = nullptr;
+        // The total row is written once every forecast row is.
+        const bool shown = PumpUntil(
+            [&] {
+                list = FindOutputList(main);
+                return list && !ListText(list, 1, kShownTotalColumn).empty();
+            },
+            kFiguresLoadTimeoutMs);
+        ASSERT_TRUE(shown) << "the output shows no forecast; boxes " << Boxes();
+        std::vector<float> values;
+        int evaluated = 0;
+        ASSERT_TRUE(EngineForecast(engines, values, evaluated));
+        const auto expectShown = [&](int row, int column, double want, const char* what) {
+            const std::string text = ListText(list, row, column);
+            const size_t point = text.find('.');
+            const int places = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+            ASSERT_FALSE(text.empty()) << what;
+            EXPECT_NEAR(std::stod(text), want, 0.5 * std::pow(10.0, -places) + 1e-6) << what << ": " << text;
+        };
+        const float last = values[static_cast<size_t>(3 * evaluated - 1)];
+        const float furthest = values[static_cast<size_t>(3 * evaluated + kShownFutureBars - 1)];
+        expectShown(1, kShownTotalColumn, furthest - last, "the total forecasted change");
+        // The forecast rows follow the total row, the furthest future bar first.
+        for (int i = 0; i < kShownFutureBars; ++i)
+            expectShown(2 + i, kShownForecastColumn,
+                        values[static_cast<size_t>(3 * evaluated + kShownFutureBars - 1 - i)],
+                        "a forecast row");
+        return;
+    }
     ASSERT_EQ(m_stage, "print");
     ASSERT_TRUE(Start({file.c_str()}));
     CCOMContainer* engines = m_app->m_pDocument->GetContainer();
@@ -138,23 +241,9 @@ TEST_F(ZEVAFileFigures, Stage)
 
     int evaluated = 0, generations = 0;
     double accuracy = 0;
-    engines->m_pSynaptorData->get_EvalEntries(&evaluated);
     engines->m_pGeneticNN->get_Generations(&generations);
-    ASSERT_GT(evaluated, 0);
-    const int total = 3 * evaluated + kFiguresFutureBars;
-    std::vector<float> values(static_cast<size_t>(total));
-    std::vector<LONGLONG> dates(static_cast<size_t>(total));
-    TWeightedOutputRequest request{};
-    request.Results.pValues[0] = values.data();
-    request.Results.pDates = dates.data();
-    request.Results.nReserved = -1;
-    request.Results.nWeightSet = 1;
-    request.Results.nHistory = 3 * evaluated;
-    request.Results.nFuture = kFiguresFutureBars;
-    request.Results.nCapacity = total;
-    request.nRecalculateFitness = 1;
-    ASSERT_EQ(engines->m_pGeneticNN->GetWeightedAvgOutput(&request), S_OK);
-    ASSERT_EQ(request.nDone, 1);
+    std::vector<float> values;
+    ASSERT_TRUE(EngineForecast(engines, values, evaluated));
     engines->m_pGeneticNN->get_MovementAccuracy(&accuracy);
 
     // The evaluated bars are the history's last third, oldest first; the future follows them.
@@ -209,5 +298,7 @@ TEST(ZEVAFileFiguresRun, TheEnginesFiguresOfASavedFile)
         return t.str();
     };
     EXPECT_EQ(read(folder / "forecast.json"), read(folder / "shown.json"));
+    // Opened again on its own, the file's prediction output shows what its engines give.
+    EXPECT_EQ(RunStageProcess("ZEVAFileFigures.Stage", kFiguresStageVariable, "show", folder), 0);
     fs::remove_all(folder);
 }

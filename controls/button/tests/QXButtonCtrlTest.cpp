@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -342,7 +343,12 @@ class CHostDialog : public CDialog {
 public:
     int clicks = 0;
     int rightClicks = 0;
-    void OnClick() { ++clicks; }
+    std::function<void()> onClick;
+    void OnClick()
+    {
+        ++clicks;
+        if (onClick) onClick();
+    }
     void OnRightClick() { ++rightClicks; }
     DECLARE_EVENTSINK_MAP()
 };
@@ -424,6 +430,30 @@ TEST_F(ButtonInDialog, APressMovedOutAndReleasedFiresNoClick)
     Mouse(WM_LBUTTONUP, 20, 10);
     PumpUntilIdle();
     EXPECT_EQ(dialog.clicks, 1);
+    EXPECT_TRUE(button->IsHover());
+}
+
+// A click whose handler ran a dialog, used elsewhere with the pointer: the button does not keep
+// the mouse, so the next click goes where the pointer is (another button).
+TEST_F(ButtonInDialog, AClickWhoseHandlerTookThePointerAwayLeavesTheMouseFree)
+{
+    POINT inside{20, 10};
+    ::ClientToScreen(wrapper.m_hWnd, &inside);
+    ::SetCursorPos(inside.x, inside.y);
+    dialog.onClick = [] { ::SetCursorPos(500, 400); };
+    Mouse(WM_LBUTTONDOWN, 20, 10);
+    Mouse(WM_LBUTTONUP, 20, 10);
+    PumpUntilIdle();
+    EXPECT_EQ(dialog.clicks, 1);
+    EXPECT_NE(::GetCapture(), wrapper.m_hWnd);
+    EXPECT_FALSE(button->IsHover());
+    // Where the handler left the pointer alone, the button shows it is under the pointer.
+    dialog.onClick = nullptr;
+    ::SetCursorPos(inside.x, inside.y);
+    Mouse(WM_LBUTTONDOWN, 20, 10);
+    Mouse(WM_LBUTTONUP, 20, 10);
+    PumpUntilIdle();
+    EXPECT_EQ(dialog.clicks, 2);
     EXPECT_TRUE(button->IsHover());
 }
 

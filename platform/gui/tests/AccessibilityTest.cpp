@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "platform/gui/Accessibility_p.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/CommonControls.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
@@ -233,6 +235,31 @@ TEST_F(Accessibility, AComboBoxIsNamedByItsLabelAndValuedByItsChoice)
     EXPECT_TRUE(o->state().expandable && !o->state().expanded);
     ASSERT_EQ(o->childCount(), 1) << "its list";
     EXPECT_GT(o->child(0)->childCount(), 0);
+}
+
+TEST_F(Accessibility, TheQtControlsADialogHostsAreItsOwn)
+{
+    // The print dialog's client area is made of Qt's controls: a reader finds them in the dialog,
+    // named by their labels, and follows the keyboard into them.
+    bool inside = false;
+    QxSetModalHook([&](HWND d) {
+        QAccessibleInterface* dialog = Of(d);
+        ASSERT_NE(dialog, nullptr);
+        QAccessibleInterface* toFile = Find(dialog, QAccessible::CheckBox, "Print to PDF file:");
+        ASSERT_NE(toFile, nullptr);
+        EXPECT_NE(Find(dialog, QAccessible::SpinBox, "Copies:"), nullptr);
+        EXPECT_NE(Find(dialog, QAccessible::Button, "OK"), nullptr);
+        QAccessibleInterface* focus = dialog->focusChild();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->role(), QAccessible::ComboBox) << "the printer has the keyboard";
+        EXPECT_EQ(focus->parent() ? focus->parent()->parent() : nullptr, dialog);
+        // Where it is on the screen, so that a click there reaches it.
+        inside = Screen(d).contains(toFile->rect()) && !toFile->rect().isEmpty();
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CPrintDialog print(FALSE);
+    EXPECT_EQ(print.DoModal(), IDCANCEL);
+    EXPECT_TRUE(inside);
 }
 
 TEST_F(Accessibility, AProgressBarHasItsValueAndAnnouncesItsChanges)

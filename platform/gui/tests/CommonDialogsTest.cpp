@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +21,10 @@
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/Frame.h"
+#include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
 
 namespace {
 
@@ -358,6 +366,142 @@ TEST_F(CommonDialogs, TwoPagesPrintedToAPdfFileThroughThePrintDialog)
     const std::vector<QImage> only = PdfPageImages(second);
     ASSERT_EQ(only.size(), 1u);
     EXPECT_EQ(only[0].pixelColor(30, 20), QColor(30, 30, 200));
+}
+
+namespace {
+
+template <class T> T* FocusAs()
+{
+    return qobject_cast<T*>(QApplication::focusWidget());
+}
+
+} // namespace
+
+TEST_F(CommonDialogs, TheKeyboardWalksThePrintDialogsControls)
+{
+    // From the printer, Tab and Space tick "Print to PDF file:", Tab goes on to its name, Shift+Tab
+    // back; Enter in the name prints.
+    const std::string pdf = m_dir + "/typed.pdf";
+    QxSetModalHook([&](HWND) {
+        ASSERT_NE(FocusAs<QComboBox>(), nullptr) << "the printer has the keyboard first";
+        qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
+        auto* toFile = FocusAs<QCheckBox>();
+        ASSERT_NE(toFile, nullptr);
+        EXPECT_EQ(toFile->text(), "Print to PDF file:");
+        qxtest::KeyPressInFocus(Qt::Key_Space, " ");
+        EXPECT_TRUE(toFile->isChecked());
+        qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
+        ASSERT_NE(FocusAs<QLineEdit>(), nullptr);
+        qxtest::KeyPressInFocus(Qt::Key_A, pdf);
+        qxtest::KeyPressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+        EXPECT_EQ(FocusAs<QCheckBox>(), toFile);
+        qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
+        qxtest::KeyPressInFocus(Qt::Key_Return, "\r");
+    });
+    CPrintDialog dialog(FALSE);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    QxSetModalHook({});
+    EXPECT_TRUE(dialog.PrintToFile());
+    EXPECT_EQ(dialog.GetOutputFileName().str(), pdf);
+
+    // Tab comes round to Cancel, which Enter presses.
+    QxSetModalHook([&](HWND) {
+        for (int i = 0; i < 20; ++i) {
+            if (auto* button = FocusAs<QPushButton>(); button && button->text().contains("Cancel")) break;
+            qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
+        }
+        ASSERT_NE(FocusAs<QPushButton>(), nullptr) << "Tab never reached a button";
+        qxtest::KeyPressInFocus(Qt::Key_Return, "\r");
+    });
+    CPrintDialog again(FALSE);
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+}
+
+TEST_F(CommonDialogs, TabLeavesTheFileNameAndShiftTabComesBack)
+{
+    QxSetModalHook([](HWND d) {
+        QLineEdit* name = FocusAs<QLineEdit>();
+        ASSERT_NE(name, nullptr);
+        qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
+        EXPECT_NE(QApplication::focusWidget(), name);
+        EXPECT_TRUE(qxwin::Layer().Entry(d)->widget->isAncestorOf(QApplication::focusWidget()));
+        qxtest::KeyPressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, "zvn", (m_dir + "/start.zvn").c_str());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(CommonDialogs, AltSpaceInTheFileNameOpensTheWindowMenuAndTypesNothing)
+{
+    std::string menuClass, typed;
+    bool menuClosed = false, dialogOpen = false;
+    QxSetModalHook([&](HWND d) {
+        QLineEdit* field = FocusAs<QLineEdit>();
+        ASSERT_NE(field, nullptr);
+        // The desktop gives the keys to the field: the menu opened does not take the keyboard.
+        const auto press = [field](int key, const QString& text, Qt::KeyboardModifiers mods) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent e(type, key, mods, text);
+                QApplication::sendEvent(field, &e);
+            }
+            PumpUntilIdle();
+        };
+        press(Qt::Key_Space, " ", Qt::AltModifier);
+        char name[64] = {};
+        const HWND menu = GetCapture();
+        if (menu) GetClassName(menu, name, sizeof name);
+        menuClass = name;
+        // Escape is the menu's: it closes, and the dialog stays.
+        press(Qt::Key_Escape, {}, Qt::NoModifier);
+        menuClosed = menu && !IsWindow(menu);
+        dialogOpen = IsWindow(d) && IsWindowVisible(d);
+        typed = Text(d, CDM_GETSPEC);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, "zvn", (m_dir + "/start.zvn").c_str());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(menuClass, "QxSystemMenuPopup");
+    EXPECT_TRUE(menuClosed);
+    EXPECT_TRUE(dialogOpen) << "Escape in the menu cancelled the dialog";
+    EXPECT_EQ(typed, "start.zvn");
+}
+
+TEST_F(CommonDialogs, TheKeyboardGivenToTheDisabledOwnerComesBackToTheFileName)
+{
+    // As when the owner is clicked: the desktop hands it the keyboard, and the typing that follows
+    // is still the dialog's.
+    auto* owner = new CFrameWnd;
+    ASSERT_TRUE(owner->Create(nullptr, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 310)));
+    PumpUntilIdle();
+    std::string typed;
+    bool backInDialog = false;
+    QxSetModalHook([&](HWND d) {
+        QWidget* ownerWidget = qxwin::Layer().Entry(owner->m_hWnd)->widget;
+        ASSERT_FALSE(IsWindowEnabled(owner->m_hWnd));
+        // Keys that reach the owner before the keyboard is back are the name's too.
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_M, Qt::NoModifier, "my");
+            QApplication::sendEvent(ownerWidget, &key);
+        }
+        PumpUntilIdle();
+        ownerWidget->activateWindow();
+        PumpUntilIdle();
+        QApplication::processEvents();
+        PumpUntilIdle();
+        backInDialog = QGuiApplication::focusWindow() == qxwin::Layer().Entry(d)->widget->windowHandle();
+        qxtest::KeyPressInFocus(Qt::Key_L, "list");
+        typed = Text(d, CDM_GETSPEC);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, "fdk", nullptr, 0, nullptr, owner);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    QxSetModalHook({});
+    EXPECT_TRUE(backInDialog);
+    EXPECT_EQ(typed, "mylist");
+    owner->DestroyWindow();
+    PumpUntilIdle();
 }
 
 TEST_F(CommonDialogs, PrintingWritesNoFileBeforeAPageAndNoneWhenAborted)

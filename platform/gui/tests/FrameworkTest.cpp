@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -855,6 +856,7 @@ TEST(Framework, AToolBarWithTipsShowsTheTipOfTheButtonUnderThePointer)
     EXPECT_FALSE(IsWindow(t)) << "the tip goes with its bar";
 }
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -943,6 +945,45 @@ TEST(Framework, CustomizeDialogShowsAndHidesButtonsAndTellsTheParent)
     EXPECT_EQ(frame->codes, (std::vector<UINT>{TBN_BEGINADJUST, TBN_GETBUTTONINFO, TBN_GETBUTTONINFO,
                                                TBN_GETBUTTONINFO, TBN_RESET, TBN_ENDADJUST}));
     QxSetModalHook({});
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+TEST(Framework, TheCustomizeDialogsKeyboardStartsInItsListAndTabGoesRoundItsButtons)
+{
+    auto* frame = new NamingFrame;
+    ASSERT_TRUE(
+        frame->Create(nullptr, "Customize", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(frame));
+    const UINT buttons[] = {kIdAlpha, kIdBeta};
+    ASSERT_TRUE(tools.SetButtons(buttons, 2));
+    std::vector<std::string> walked;
+    QxSetModalHook([&](HWND d) {
+        QListWidget* list = CustomizeList(d);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        // Tab goes on through the buttons and comes round to the list; Shift+Tab goes back.
+        for (int i = 0; i < 4; ++i) {
+            qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
+            QWidget* at = QApplication::focusWidget();
+            const auto* button = qobject_cast<QPushButton*>(at);
+            walked.push_back(at == list ? "list"
+                             : button   ? button->text().remove('&').toStdString()
+                                        : "other");
+        }
+        qxtest::KeyPressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+        const auto* back = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        walked.push_back(back ? back->text().remove('&').toStdString() : "other");
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    tools.SendMessage(TB_CUSTOMIZE, 0, 0);
+    QxSetModalHook({});
+    ASSERT_EQ(walked.size(), 5u);
+    std::vector<std::string> buttonsMet(walked.begin(), walked.begin() + 3);
+    std::sort(buttonsMet.begin(), buttonsMet.end());
+    EXPECT_EQ(buttonsMet, (std::vector<std::string>{"Cancel", "OK", "Reset"})) << "each button once";
+    EXPECT_EQ(walked[3], "list") << "after the buttons, the list again";
+    EXPECT_EQ(walked[4], walked[2]) << "Shift+Tab goes back to the last button";
     frame->DestroyWindow();
     PumpUntilIdle();
 }

@@ -199,6 +199,18 @@ void KeyPress(int qtKey, const std::string& text, int modifiers)
     SendKey(QEvent::KeyRelease, qtKey, text, modifiers);
 }
 
+void KeyPressInFocus(int qtKey, const std::string& text, int modifiers)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWidget* to =
+            QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!to) return;
+        QKeyEvent event(type, qtKey, Qt::KeyboardModifiers(modifiers), QString::fromStdString(text));
+        QApplication::sendEvent(to, &event);
+        ::PumpUntilIdle();
+    }
+}
+
 void KeyRelease(int qtKey, const std::string& text, int modifiers)
 {
     SendKey(QEvent::KeyRelease, qtKey, text, modifiers);

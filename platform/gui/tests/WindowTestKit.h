@@ -52,6 +52,9 @@ void Click(POINT screen);
 // A key press (and release) with its text, to the active window's widget.
 void KeyPress(int qtKey, const std::string& text = {}, int modifiers = 0);
 void KeyRelease(int qtKey, const std::string& text = {}, int modifiers = 0);
+// A key press and release as the keyboard gives them: to the Qt widget with the keyboard (a Qt
+// control a dialog hosts), else to the active window.
+void KeyPressInFocus(int qtKey, const std::string& text = {}, int modifiers = 0);
 // Sends a close request as the window manager would.
 void CloseFromSystem(HWND hwnd);
 

@@ -1678,6 +1678,30 @@ TEST_F(Windows, ACaptionPressReleasedBeforeItIsHandledMovesByTheDragOnceAndNever
     }
 }
 
+// The desktop hands its keyboard to an owner that its dialog disables (a click on the owner, under
+// a click-to-focus window manager): the dialog takes it back, as its typed text must reach it.
+TEST_F(Windows, ADisabledOwnerGivenTheDesktopsKeyboardPassesItToItsDialog)
+{
+    Recorder owner, dialog;
+    HWND o = Make(owner, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+    HWND d = Make(dialog, WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 0, 100, 100, o);
+    EnableWindow(o, FALSE);
+    SetActiveWindow(d);
+    PumpUntilIdle();
+    QWidget* ow = WidgetOf(o);
+    QWidget* dw = WidgetOf(d);
+    ASSERT_TRUE(ow && dw && ow->windowHandle() && dw->windowHandle());
+    ow->activateWindow();
+    PumpUntilIdle();
+    EXPECT_EQ(QGuiApplication::focusWindow(), dw->windowHandle()) << "the dialog has the keyboard again";
+    EXPECT_EQ(GetActiveWindow(), d);
+    // An enabled owner keeps what the desktop gives it.
+    EnableWindow(o, TRUE);
+    ow->activateWindow();
+    PumpUntilIdle();
+    EXPECT_EQ(QGuiApplication::focusWindow(), ow->windowHandle());
+}
+
 TEST_F(Windows, OwnedWindowsAreTransientForTheirOwnerAndStayAboveEvenATopmostOne)
 {
     Recorder owner, box, other;

@@ -364,6 +364,86 @@ TEST_F(MAComputation, AnUnknownTypeFillsRecordZero)
     EXPECT_EQ(s.m_LastRequests[0].RangeStart, 200);
 }
 
+TEST_F(MAComputation, ARecordKeepsTheReturnsOfItsTestedRangeWhenTheDataIsBoundAgain)
+{
+    signaltest::SyntheticData data(300);
+    const auto signal = BoundSignal(data);
+    CTradeSignalMAImp& s = *signal;
+    TComputeProfitParams request;
+    data.Fill(request, 200, 99);
+    ASSERT_EQ(s.ComputeProfit(&request), 1);
+    TProfitAndLoss& r = s.m_PnL[0];
+    // A copy taken at once has the returns of the tested range.
+    const TProfitAndLoss tested = r;
+    ASSERT_NE(tested.BuyHoldReturn, 0.0f);
+    // The data bound again, as a data load does: the record's prices become the whole series.
+    s.NULLDataPointers();
+    ASSERT_EQ(s.Initialize(&data.m_Data), 1);
+    ASSERT_EQ(r.PriceCount, 300);
+    TProfitAndLoss whole = r;
+    whole.BuyHoldReturn = 0;
+    ASSERT_NE(whole.CalcBuyHoldAnnualReturn(), tested.BuyHoldReturn) << "the series must tell apart";
+
+    const auto bytes = StoredBytes([&](CArchive& ar) { r.Serialize(ar, 1, 1); });
+    TProfitAndLoss loaded;
+    LoadingArchive ar(bytes);
+    loaded.Serialize(*ar, 1, 1);
+    EXPECT_EQ(loaded.BuyHoldReturn, tested.BuyHoldReturn);
+    EXPECT_EQ(loaded.AnnualReturn, tested.AnnualReturn);
+}
+
+// A record computed again on another range has the buy-and-hold figure of that range, as a
+// record computed on it alone has: not the one of a range computed before.
+TEST_F(MAComputation, ARecordComputedAgainHasTheBuyAndHoldOfItsNewRange)
+{
+    signaltest::SyntheticData data(300);
+    for (int type = 0; type < 3; ++type) {
+        const auto before = BoundSignal(data);
+        const auto alone = BoundSignal(data);
+        TComputeProfitParams first(type), second(type);
+        data.Fill(first, 100, 99);
+        data.Fill(second, 200, 99);
+        ASSERT_EQ(before->ComputeProfit(&first), 1) << type;
+        const float earlier = before->m_PnL[type].BuyHoldReturn;
+        ASSERT_EQ(before->ComputeProfit(&second), 1) << type;
+        ASSERT_EQ(alone->ComputeProfit(&second), 1) << type;
+        EXPECT_NE(alone->m_PnL[type].BuyHoldReturn, earlier) << "the ranges must tell apart";
+        EXPECT_EQ(before->m_PnL[type].BuyHoldReturn, alone->m_PnL[type].BuyHoldReturn) << type;
+        EXPECT_EQ(before->m_PnL[type].AnnualReturn, alone->m_PnL[type].AnnualReturn) << type;
+    }
+}
+
+// A signal whose results were reset (a child, a new rule) stores the same records whether or not
+// a data load bound the signals to the series again before the file was saved.
+TEST_F(MAComputation, AResetRecordStoresTheSameWithOrWithoutALaterDataLoad)
+{
+    signaltest::SyntheticData data(300);
+    const auto alone = BoundSignal(data);
+    const auto reloaded = BoundSignal(data);
+    for (CTradeSignalMAImp* s : {alone.get(), reloaded.get()}) {
+        TComputeProfitParams request;
+        data.Fill(request, 200, 99);
+        ASSERT_EQ(s->ComputeProfit(&request), 1);
+        s->ResetResults();
+    }
+    // The load: the pointers dropped, then the signal bound to the loaded series.
+    reloaded->NULLDataPointers();
+    ASSERT_EQ(reloaded->Initialize(&data.m_Data), 1);
+    for (int type = 0; type < 3; ++type) {
+        const auto store = [type](CTradeSignalMAImp& s) {
+            return StoredBytes([&](CArchive& ar) { s.m_PnL[type].Serialize(ar, 1, 1); });
+        };
+        EXPECT_EQ(store(*alone), store(*reloaded)) << "record " << type;
+    }
+    // The computed range and the whole series give other buy-and-hold figures.
+    TProfitAndLoss range, whole;
+    range.SetPriceData(data.m_Dates.data() + 200, data.m_Close.data() + 200, nullptr, nullptr, nullptr,
+                       nullptr, 99);
+    whole.SetPriceData(data.m_Dates.data(), data.m_Close.data(), nullptr, nullptr, nullptr, nullptr, 300);
+    range.StartingCapital = whole.StartingCapital = 10000;
+    EXPECT_NE(range.CalcBuyHoldAnnualReturn(), whole.CalcBuyHoldAnnualReturn());
+}
+
 TEST_F(MAComputation, TheWindowFollowsBarsAddedSinceTheRangeWasChosen)
 {
     signaltest::SyntheticData data(300);

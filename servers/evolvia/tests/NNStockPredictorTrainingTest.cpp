@@ -45,6 +45,16 @@ protected:
     int savedWaits = 0;
 };
 
+// The evaluated bars' forecasts and the future ones of a results record, oldest first.
+std::vector<float> Forecast(const TPredSysResults& r)
+{
+    std::vector<float> out;
+    for (int s = 1; s < 3; ++s)
+        for (int k = 0; r.Sections[s].Values && k < r.Sections[s].Count; ++k)
+            out.push_back(r.Sections[s].Values[k]);
+    return out;
+}
+
 // Blocks every pass until released, whatever the optimiser asks.
 struct TGate {
     std::atomic<bool> open{false};
@@ -393,4 +403,83 @@ TEST_F(Training, AGenerationLimitEndsTheRunAtAGenerationsEndAsAStopWould)
     ASSERT_EQ(engine->StartTraining(), 1);
     ASSERT_TRUE(WaitUntilStopped());
     EXPECT_EQ(engine->GetGenerations(), start + 4);
+}
+
+// A stop within a generation: the solutions trained since the generation's forecast are what a
+// save keeps, so the posted forecast is made again from them, with the ranking they now earn.
+TEST_F(Training, AStopWithinAGenerationPostsTheForecastOfTheSolutionsAsTheyStand)
+{
+    Populate();
+    data->HasDates = true;
+    // The outputs nearest the closes rank best: solutions 9 and 8 make the forecast.
+    for (int i = 0; i < 10; ++i) {
+        FakeNet& n = Net(i);
+        n.BestPass = 50;
+        n.SeriesBase = 10.0f * static_cast<float>(i);
+    }
+    engine->FitnessCalculated = FALSE;
+    engine->CalculateAverageOutputs();
+    ASSERT_GT(engine->GetPredSysResults().Sections[2].Count, 0);
+    const std::vector<float> generation = Forecast(engine->GetPredSysResults());
+    FlushRoutes();
+    postedResults.clear();
+
+    Net(0).OnTrain = [this](FakeNet& n) {
+        // A view ranks the solutions while the run goes on; then the pass gives solution 0 best
+        // weights whose outputs come nearest the closes.
+        engine->CalculateFitness(FALSE);
+        n.SeriesBase = 95.0f;
+        engine->StopTraining(FALSE);
+        return S_OK;
+    };
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    ASSERT_EQ(engine->GetGenerations(), 1);
+    Posted();
+    ASSERT_FALSE(postedResults.empty());
+    const std::vector<float> shown = Forecast(postedResults.back());
+
+    // What the engines give when asked afresh, as an opened copy of the saved file is.
+    engine->FitnessCalculated = FALSE;
+    const int total = 3 * kEvalEntries + 30;
+    std::vector<float> values(total);
+    std::vector<LONGLONG> dates(total);
+    TWeightedOutputRequest request{};
+    request.Results.pValues[0] = values.data();
+    request.Results.pDates = dates.data();
+    request.Results.nReserved = -1;
+    request.Results.nWeightSet = 1;
+    request.Results.nHistory = 3 * kEvalEntries;
+    request.Results.nFuture = 30;
+    request.Results.nCapacity = total;
+    request.nRecalculateFitness = 1;
+    ASSERT_EQ(engine->GetWeightedAvgOutput(&request), 1);
+    EXPECT_EQ(engine->GetSorter()[0].m_nIndex, 0);
+    EXPECT_EQ(shown, std::vector<float>(values.begin() + 2 * kEvalEntries, values.end()));
+    EXPECT_NE(shown, generation) << "the generation's forecast kept";
+}
+
+// Stopped where its generation's forecast was made, nothing trained since: the forecast posted
+// is that one, the ranking it was made with untouched.
+TEST_F(Training, AStopRightAfterAGenerationPostsThatGenerationsForecast)
+{
+    struct LimitScope {
+        int saved = CNNStockPredictorImp::EvolviaGenerationLimit();
+        ~LimitScope() { CNNStockPredictorImp::EvolviaGenerationLimit() = saved; }
+    } scope;
+    CNNStockPredictorImp::EvolviaGenerationLimit() = 1;
+    Populate();
+    data->HasDates = true;
+    postedResults.clear();
+    engine->AvgLowError = 0.0;
+    engine->MaxPassesAllowed = 100;
+    engine->MaxPassesEstimate = 100;
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    ASSERT_EQ(engine->GetGenerations(), 2);
+    Posted();
+    // The generation's refresh and the end's status: one forecast, posted twice.
+    ASSERT_EQ(postedResults.size(), 2u);
+    EXPECT_EQ(Forecast(postedResults[0]), Forecast(postedResults[1]));
+    EXPECT_FALSE(engine->IsFitnessCalculated()) << "the ranking was made again after the generation";
 }

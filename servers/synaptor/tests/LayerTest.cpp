@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/system/SystemInfo.h"
@@ -173,6 +174,62 @@ TEST(LaneKernels, EveryPathGivesTheReferenceBits)
                     << m << "-" << n << " path " << int(path);
                 EXPECT_EQ(bits(logistic[j]), bits(lanes::Logistic(ref, 1.0f)))
                     << m << "-" << n << " path " << int(path);
+            }
+        }
+    }
+}
+
+// The whole pass of a layer on every path over a table of shapes and of neurons pushed to +-4 m
+// (at the start, inside a block of eight, in the last partial block, past the first 32, or a NaN,
+// which is not saturated): the nets all come out with the reference bits, the outputs before the
+// first saturated neuron too, the ones from it on keep what they held and the padding stays zero.
+TEST(LaneKernels, WholePassStopsAtTheFirstSaturatedNeuronOnEveryPath)
+{
+    struct Case {
+        int m, n;
+        int at;     // the neuron given a huge bias, -1 for none
+        float bias; // its bias
+        int valid;  // the answer expected
+    };
+    const float big = 1e6f;
+    const Case cases[] = {{75, 37, -1, 0, 37},    {10, 30, -1, 0, 30},   {37, 1, -1, 0, 1},
+                          {9, 40, -1, 0, 40},     {3, 3, -1, 0, 3},      {75, 37, 0, big, 0},
+                          {75, 37, 5, -big, 5},   {75, 37, 33, big, 33}, {10, 30, 27, big, 27},
+                          {10, 30, 24, -big, 24}, {9, 40, 39, big, 39},  {9, 40, 16, big, 16},
+                          {37, 1, 0, -big, 0},    {75, 37, 12, NAN, 37}};
+    for (const Case& c : cases) {
+        const int stride = LanePadded(c.m), padded = LanePadded(c.n);
+        TAlignedFloats w{std::size_t(c.n) * stride}, x{std::size_t(stride)}, b{std::size_t(c.n)};
+        for (int i = 0; i < c.m; ++i)
+            x[i] = (i % 3 == 0) ? 0.9f * std::sin(float(i)) : 1e-4f * float(i + 1);
+        for (int j = 0; j < c.n; ++j) {
+            b[j] = j == c.at ? c.bias : 0.05f * float(j % 5) - 0.1f;
+            for (int i = 0; i < c.m; ++i)
+                w[std::size_t(j) * stride + i] = (i % 2 ? 1.0f : -1.0f) * (0.3f + 1e-3f * float(i + j));
+        }
+        const float limit = float(4 * c.m);
+        for (const ELanePath path : {ELanePath::Scalar, ELanePath::SSE2, ELanePath::AVX2}) {
+            if (!IsLanePathAvailable(path)) continue;
+            for (const bool logistic : {false, true}) {
+                TAlignedFloats net{std::size_t(padded)}, out{std::size_t(padded)};
+                for (int j = 0; j < c.n; ++j)
+                    out[j] = -7.0f;
+                const int valid = GetLaneKernels(path).forward(
+                    w.data(), b.data(), x.data(), net.data(), out.data(), c.n, stride, 1.5f, limit, logistic);
+                const std::string where = std::to_string(c.m) + "-" + std::to_string(c.n) + " at " +
+                                          std::to_string(c.at) + " path " + std::to_string(int(path)) +
+                                          (logistic ? " logistic" : " tangent");
+                EXPECT_EQ(valid, c.valid) << where;
+                for (int j = 0; j < c.n; ++j) {
+                    const float ref = LaneNet<float>(w.data() + std::size_t(j) * stride, b[j], x.data(), c.m);
+                    EXPECT_EQ(lanes::Bits(net[j]), lanes::Bits(ref)) << where << ", net " << j;
+                    const float expected = j >= c.valid ? -7.0f
+                                           : logistic   ? lanes::Logistic(ref, 1.5f)
+                                                        : lanes::Tangent(ref, 1.5f);
+                    EXPECT_EQ(lanes::Bits(out[j]), lanes::Bits(expected)) << where << ", output " << j;
+                }
+                for (int j = c.n; j < padded; ++j)
+                    EXPECT_EQ(lanes::Bits(out[j]), 0u) << where << ", padding " << j;
             }
         }
     }

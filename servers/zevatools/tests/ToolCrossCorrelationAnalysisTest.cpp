@@ -191,3 +191,19 @@ TEST_F(ToolCrossCorrelationAnalysisTest, TheButtonsAndTheSliderKeepTheirPlacesAt
         EXPECT_LT(slider.right, autoFind.left);
     }
 }
+
+TEST_F(ToolCrossCorrelationAnalysisTest, TheLagSliderTakesTheMouseUntilABatchShowsItsProgress)
+{
+    MakeTool();
+    const auto under = [](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        return ::WindowFromPoint(r.CenterPoint());
+    };
+    // The two progress bars share the slider's place; they show only while a folder batch runs.
+    EXPECT_FALSE(m_tool->m_LagProgress.IsWindowVisible());
+    EXPECT_FALSE(m_tool->m_PairsProgress.IsWindowVisible());
+    const HWND slider = m_tool->m_Slider.GetSafeHwnd();
+    const HWND hit = under(m_tool->m_Slider);
+    EXPECT_TRUE(hit == slider || ::IsChild(slider, hit)) << "the thumb in the middle is the slider's";
+}

@@ -134,9 +134,11 @@ int CToolCrossCorrelationAnalysis::Create(CWnd* parent, CWnd* viewCtrl, CPortfol
     CString location;
     if (m_pHostContainer) m_pHostContainer->GetDataFileLoc(location);
     SetLocation(1, location);
+    // The progress bars lie over the slider and show only while a folder batch runs.
     for (CProgressCtrlExt* p : {&m_LagProgress, &m_PairsProgress}) {
         p->SetBarColors(RGB(0, 0, 255), RGB(255, 255, 255));
         p->SetDisplayType(2, FALSE);
+        p->ShowWindow(SW_HIDE);
     }
     FillList();
     m_Plot.m_crMiddle = RGB(0, 0, 0);

@@ -370,3 +370,47 @@ TEST_F(PredSysOutputTest, AGoneInvestmentLeavesTheGraphEmptyAndANewFileFillsAgai
     PumpUntilIdle();
     EXPECT_EQ(v.GetFillCount(), 1);
 }
+
+TEST_F(PredSysOutputTest, AViewMadeAfterTheResultsCameStartsFromTheLatestTheProgramRelayed)
+{
+    // A file opened on its own: no investment holds its results, the optimiser posted them once.
+    h.portfolio.DeleteInvestment();
+    TPredSysResults results;
+    viewtest::MakePredSysResults(bars, {}, results);
+    TPredSysResults other = results;
+    other.Name = "OTHER";
+    const struct {
+        const char* what;
+        std::vector<std::pair<WPARAM, const TPredSysResults*>> relayed;
+        bool cleared;
+        int rows;
+    } cases[] = {
+        {"the open file's results", {{h.genetic->id, &results}}, false, 26},
+        {"the last relayed counts", {{h.genetic->id, &results}, {h.genetic->id, &other}}, false, 0},
+        {"another optimiser's", {{h.genetic->id + 1, &results}}, false, 0},
+        {"a file cleared since", {{h.genetic->id, &results}}, true, 0},
+        {"nothing relayed", {}, false, 0},
+    };
+    for (const auto& c : cases) {
+        Manager& manager = MakeManager();
+        manager.AddViews(1);
+        for (const auto& [id, record] : c.relayed)
+            h.progMngr.SendToAll(UM_PREDSYSRESULTS, id, reinterpret_cast<LPARAM>(record));
+        if (c.cleared) h.progMngr.SendToAll(UM_FILECLEARED, 0, 0);
+        manager.HandleTreeViewChanged(viewsserver::View(2, 1));
+        auto* output = dynamic_cast<CViewPredSysOutput*>(manager.GetView(kSlotPredSysOutput));
+        ASSERT_NE(output, nullptr) << c.what;
+        if (c.rows > 0) {
+            ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return output->GetFillCount() > 0; })) << c.what;
+        }
+        PumpUntilIdle();
+        EXPECT_FALSE(output->m_Worker.IsRunning()) << c.what;
+        EXPECT_EQ(output->GetList().GetItemCount(), c.rows) << c.what;
+        for (WORD group : {1, 2, 5})
+            for (const viewsserver::TreeItem& item : ItemsUnder(group)) {
+                DWORD current = 0;
+                h.tree.DeleteItemByData(LOWORD(item.data), HIWORD(item.data), current);
+            }
+        imp.reset();
+    }
+}

@@ -237,3 +237,112 @@ TEST_F(BuiltStaticsTest, TheMessageBoxTextAreaHoldsTheWholeMessageAsTheStaticDra
         EXPECT_EQ(lines.size(), c.lines) << ::testing::PrintToString(lines);
     }
 }
+
+TEST_F(BuiltStaticsTest, TheProgramsLabelsFitWhereTheirTemplatesPutThem)
+{
+    // Labels of the programs' template-laid dialogs (8-point dialog font), each at its template
+    // size in dialog units; the host gives them their caption and face as the dialogs do.
+    const struct {
+        const char* caption;
+        int cx, cy;
+        bool multiline;
+    } cases[] = {
+        {"Setting up a file is very easy.  Simply click on the \"Create New ZEVA File\" button "
+         "located at the far left of the Toolbar.",
+         244, 20, true},
+        {"Once opened, type in a Stock Symbol and click the Finish button to use the Default "
+         "settings.  You can change these settings later on once you are familiar with them.\n\n"
+         "Click OK to open the \"Create New ZEVA File\" dialog or Cancel to Quit.",
+         244, 60, true},
+        {"Stock Symbol:", 57, 10, false},
+        {"All rights reserved.\nCopyright (C) Quarvex Technologies 1999-2027", 178, 30, true},
+        {"Company:    Quarvex Technologies", 178, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CQXDialog d("Labels", 0, nullptr, nullptr, 0);
+        QxDialogTemplate t;
+        t.style = WS_POPUP | DS_SETFONT;
+        t.fontFace = "MS Sans Serif";
+        t.pointSize = 8;
+        t.cx = c.cx + 16;
+        t.cy = c.cy + 16;
+        ASSERT_TRUE(d.CreateIndirect(t, nullptr));
+        CRect r(8, 8, 8 + c.cx, 8 + c.cy);
+        d.MapDialogRect(&r);
+        CQXStaticCtrl label;
+        ASSERT_TRUE(label.Create(c.caption, WS_CHILD | WS_VISIBLE, r, &d, 1));
+        ASSERT_TRUE(IsBuilt(&label));
+        ApplyQXControlFaces(&d);
+        if (c.multiline) label.SetProperty(DISPID_QXSTATIC_Multiline, VT_BOOL, TRUE);
+        d.ShowWindow(SW_SHOW);
+        PumpUntilIdle();
+
+        std::vector<QxTextOutRecord> drawn;
+        const QxTextOutHook previous =
+            QxSetTextOutHook([&](const QxTextOutRecord& rec) { drawn.push_back(rec); });
+        label.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        QxSetTextOutHook(previous);
+        CRect client;
+        label.GetClientRect(&client);
+        // Every word is drawn, and every line lies inside the control (the control draws a first line
+        // one pixel above its top on purpose).
+        std::string words;
+        for (const QxTextOutRecord& rec : drawn) {
+            if (rec.text.IsEmpty() || std::string(c.caption).find(rec.text.str()) == std::string::npos)
+                continue;
+            if (words.find(rec.text.str()) == std::string::npos) words += rec.text.str() + " ";
+            EXPECT_GE(rec.bounds.left, client.left) << rec.text.str();
+            EXPECT_LE(rec.bounds.right, client.right) << rec.text.str();
+            EXPECT_LE(rec.bounds.bottom, client.bottom) << rec.text.str();
+        }
+        std::string expected = c.caption;
+        std::replace(expected.begin(), expected.end(), '\n', ' ');
+        auto squeeze = [](std::string s) {
+            std::string out;
+            for (char ch : s)
+                if (ch != ' ') out += ch;
+            return out;
+        };
+        EXPECT_EQ(squeeze(words), squeeze(expected));
+        label.DestroyWindow();
+        d.DestroyWindow();
+    }
+}
+
+TEST_F(BuiltStaticsTest, TheHostGivesTheDialogFaceOnlyWhereTheFontIsStillTheControlsOwn)
+{
+    // What the dialog set before the caption: nothing, a heavier weight, another size, another face.
+    const struct {
+        const char* what;
+        DISPID preset;
+        LONG number;
+        const char* name;
+        const char* face;
+        LONG height, weight;
+    } cases[] = {
+        {"the reset font", 0, 0, nullptr, "Arial", -11, FW_NORMAL},
+        {"a heavier title", DISPID_QXSTATIC_FontWeight, 900, nullptr, "Arial", -11, 900},
+        {"its own size", DISPID_QXSTATIC_FontHeight, 21, nullptr, "Microsoft Sans Serif", 21, 700},
+        {"its own face", DISPID_QXSTATIC_FontName, 0, "Courier New", "Courier New", 15, 700},
+    };
+    CStaticsDialog d;
+    ASSERT_TRUE(d.Make());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQXStaticCtrl& s = d.m_face[CStaticsDialog::kPlain];
+        ASSERT_TRUE(IsBuilt(&s));
+        s.SetProperty(DISPID_QXSTATIC_FontName, VT_BSTR, "Microsoft Sans Serif");
+        s.SetProperty(DISPID_QXSTATIC_FontHeight, VT_I4, 15L);
+        s.SetProperty(DISPID_QXSTATIC_FontWeight, VT_I4, 700L);
+        if (c.name)
+            s.SetProperty(c.preset, VT_BSTR, c.name);
+        else if (c.preset)
+            s.SetProperty(c.preset, VT_I4, c.number);
+        SetQXControlCaption(&s, "Net asset value", "Arial");
+        EXPECT_EQ(GetText(&s, DISPID_CAPTION), "Net asset value");
+        EXPECT_EQ(GetText(&s, DISPID_QXSTATIC_FontName), c.face);
+        EXPECT_EQ(Get<LONG>(&s, DISPID_QXSTATIC_FontHeight, VT_I4), c.height);
+        EXPECT_EQ(Get<LONG>(&s, DISPID_QXSTATIC_FontWeight, VT_I4), c.weight);
+    }
+}
