@@ -360,6 +360,9 @@ void CNNStockPredictorImp::EndTraining(bool started)
         }
         StartedTrainingTime = now;
     }
+    // The solution the run stopped on is evaluated first: its evaluation figures rank it, and a
+    // save keeps them.
+    if (ProgramManager) EvaluateSolution(CurrentTrainingSolution.load(), 0);
     // Stopped within a generation, the solutions trained since its refresh are saved as they now
     // stand: the forecast posted below is made from them, as an opened copy of the file makes it.
     // The refresh runs before the event, so that a save after a waiting stop sees its ranks.
@@ -370,7 +373,6 @@ void CNNStockPredictorImp::EndTraining(bool started)
         ResultsRefreshBusy = FALSE;
     }
     TrainingEvent.SetEvent();
-    if (ProgramManager) EvaluateSolution(CurrentTrainingSolution.load(), 0);
     IsTraining = FALSE;
     PostToMainView(UM_PREDSYSTRAINING, GetMessageID(), 0);
     if (started) PostStatus(TRUE);

@@ -459,6 +459,54 @@ TEST_F(Training, AStopWithinAGenerationPostsTheForecastOfTheSolutionsAsTheyStand
     EXPECT_NE(shown, generation) << "the generation's forecast kept";
 }
 
+// The solution a stop leaves is evaluated as the run ends, and the figures that evaluation gives
+// are the ones a save keeps: the forecast posted is ranked with them, not with the ones before.
+TEST_F(Training, AStopRanksTheSolutionItLeavesWithTheEvaluationItEndsWith)
+{
+    Populate();
+    data->HasDates = true;
+    // Ranked by the evaluation's correlation alone: solution 9 is best until 0 is evaluated.
+    std::fill(std::begin(engine->CriterionSwitches), std::end(engine->CriterionSwitches), 0);
+    engine->CriterionSwitches[FITNESS_EVALCORRELATION] = 1;
+    for (int i = 0; i < 10; ++i) {
+        FakeNet& n = Net(i);
+        n.BestPass = 50;
+        n.SeriesBase = 10.0f * static_cast<float>(i);
+        n.EvalCorrelation = 0.05 * i;
+    }
+    Net(0).OnTrain = [this](FakeNet&) {
+        engine->StopTraining(FALSE);
+        return S_OK;
+    };
+    // Evaluated once trained, solution 0 correlates best.
+    Net(0).OnEvaluate = [](FakeNet& n) {
+        if (n.TrainPasses > 0) n.EvalCorrelation = 0.99;
+    };
+    postedResults.clear();
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    Posted();
+    ASSERT_FALSE(postedResults.empty());
+    ASSERT_GT(Net(0).Evaluations, 0);
+
+    engine->FitnessCalculated = FALSE;
+    const int total = 3 * kEvalEntries + 30;
+    std::vector<float> values(total);
+    std::vector<LONGLONG> dates(total);
+    TWeightedOutputRequest request{};
+    request.Results.pValues[0] = values.data();
+    request.Results.pDates = dates.data();
+    request.Results.nReserved = -1;
+    request.Results.nWeightSet = 1;
+    request.Results.nHistory = 3 * kEvalEntries;
+    request.Results.nFuture = 30;
+    request.Results.nCapacity = total;
+    request.nRecalculateFitness = 1;
+    ASSERT_EQ(engine->GetWeightedAvgOutput(&request), 1);
+    ASSERT_EQ(engine->GetSorter()[0].m_nIndex, 0);
+    EXPECT_EQ(Forecast(postedResults.back()), std::vector<float>(values.begin() + 2 * kEvalEntries, values.end()));
+}
+
 // Stopped where its generation's forecast was made, nothing trained since: the forecast posted
 // is that one, the ranking it was made with untouched.
 TEST_F(Training, AStopRightAfterAGenerationPostsThatGenerationsForecast)

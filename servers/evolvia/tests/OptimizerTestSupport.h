@@ -80,10 +80,13 @@ public:
         *low = NewLow, *lowEval = NewLowEval, *highEval = NewHighEval;
         return S_OK;
     }
+    // Each evaluation counts and then runs the hook (nothing without one).
+    std::function<void(FakeNet&)> OnEvaluate;
     STDMETHODIMP EvaluateNet(void*, void* predicted, int, int) override
     {
         ++Evaluations;
         static_cast<float*>(predicted)[0] = 42.0f;
+        if (OnEvaluate) OnEvaluate(*this);
         return S_OK;
     }
     STDMETHODIMP GetLayersNumWeights(int, int* count) override { return *count = LayerWeights, S_OK; }
