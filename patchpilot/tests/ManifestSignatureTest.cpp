@@ -8,6 +8,7 @@
 
 #include "patchpilot/ManifestSignature.h"
 #include "patchpilot/tests/LocalUpdateServer.h"
+#include "platform/core/tests/FileTestSupport.h"
 
 namespace {
 
@@ -31,15 +32,14 @@ TEST(ManifestSignature, OnlyTheKeysOwnSignatureOverTheExactBytesVerifies)
 
 TEST(ManifestSignature, TheSigningScriptsSignatureVerifies)
 {
-    const std::string manifest = (std::filesystem::temp_directory_path() / "pp-sign-update.txt").string();
+    const qxtest::TempFolder temp;
+    const std::string manifest = temp / "update.txt";
     std::ofstream(manifest, std::ios::binary) << kManifest;
     const std::string command = "/bin/sh " + std::string(ZEVA_SOURCE_DIR) + "/scripts/sign-update " +
                                 manifest + " " + pptest::TestKeyFile() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(manifest + ".sig", std::ios::binary);
     const std::string signature{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(manifest);
-    std::filesystem::remove(manifest + ".sig");
 
     EXPECT_TRUE(CManifestSignatureChecker(pptest::TestPublicKey()).Verify(kManifest, signature));
 }

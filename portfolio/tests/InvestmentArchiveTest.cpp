@@ -8,6 +8,7 @@
 #include "foundation/files/tests/ArchiveBytes.h"
 #include "foundation/files/tests/ByteWriter.h"
 #include "portfolio/Investment.h"
+#include "platform/core/tests/FileTestSupport.h"
 
 namespace {
 
@@ -284,8 +285,9 @@ private:
 
 TEST(InvestmentArchive, BreadthSymbolMigration)
 {
-    const DataFolderScope data(std::filesystem::temp_directory_path() / "inv_breadth_data");
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "inv_breadth_data" / "Data";
+    const qxtest::TempFolder temp;
+    const DataFolderScope data(std::filesystem::path(temp.Path()));
+    const std::filesystem::path dir = std::filesystem::path(temp.Path()) / "Data";
     std::filesystem::create_directories(dir);
     const std::string oldPath = (dir / "^TICT.csv").string();
     const std::string newPath = (dir / "TRQT.Z.csv").string();
@@ -320,10 +322,16 @@ TEST(InvestmentArchive, BreadthSymbolMigration)
 // "..", by a link or named relative to wherever the program runs, is never renamed.
 TEST(InvestmentArchive, BreadthSymbolMigrationRenamesOnlyInsideTheDataFolder)
 {
-    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const qxtest::TempFolder folder;
+    const std::filesystem::path temp = folder.Path();
+    // The relative name is taken from the test's own folder, made the working one meanwhile.
+    struct WorkingFolderScope {
+        std::filesystem::path saved = std::filesystem::current_path();
+        explicit WorkingFolderScope(const std::filesystem::path& to) { std::filesystem::current_path(to); }
+        ~WorkingFolderScope() { std::filesystem::current_path(saved); }
+    } working(temp);
     const DataFolderScope data(temp / "inv_breadth_owned");
     const std::filesystem::path outside = temp / "inv_breadth_outside";
-    std::filesystem::remove_all(outside);
     std::filesystem::create_directories(outside);
     std::filesystem::create_directory_symlink(outside, temp / "inv_breadth_owned" / "Linked");
     const std::string relative = "inv_breadth_relative/^TICT.csv";
@@ -347,8 +355,6 @@ TEST(InvestmentArchive, BreadthSymbolMigrationRenamesOnlyInsideTheDataFolder)
         EXPECT_FALSE(std::filesystem::exists(file.parent_path() / "TRQT.Z.csv")) << path;
         std::filesystem::remove(file);
     }
-    std::filesystem::remove_all(outside);
-    std::filesystem::remove_all(std::filesystem::current_path() / "inv_breadth_relative");
 }
 
 TEST(InvestmentArchive, CurrentFormGoldenLayout)

@@ -9,6 +9,7 @@
 #include "foundation/net/WebFetchlink.h"
 #include "foundation/time/tests/NewYorkMarket.h"
 #include "platform/core/tests/HangGuard.h"
+#include "platform/core/tests/FileTestSupport.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 
 namespace {
@@ -367,8 +368,8 @@ TEST_F(ViewSchedulingTest, TheAutoSaveSavesThePortfolioAndWhileTrainingLeavesThe
 {
     RecordingView* view = OpenScheduled();
     ASSERT_NE(view, nullptr);
-    const std::string folder = std::filesystem::temp_directory_path() / "sched-autosave";
-    std::filesystem::create_directories(folder);
+    const qxtest::TempFolder temp;
+    const std::string& folder = temp.Path();
     const CString path = (folder + "/run.nnp").c_str();
     m_portfolio.EnsureGroup(nullptr, 1);
     m_portfolio.SetPath(path, 0);

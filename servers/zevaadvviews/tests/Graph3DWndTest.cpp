@@ -11,6 +11,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/core/tests/FileTestSupport.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 
 namespace {
@@ -217,7 +218,8 @@ TEST_F(Graph3DWnd, SavesAReadable24BitFile)
 {
     const std::vector<float> values = Wave(20, 4);
     ASSERT_TRUE(plot.SetData(values.data(), 80, 20, 4));
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zeva_surface3d_test.bmp";
+    const qxtest::TempFolder folder;
+    const std::filesystem::path path = folder / "surface3d.bmp";
     ASSERT_TRUE(plot.SaveBitmapFile(path.string().c_str(), 24));
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -226,7 +228,6 @@ TEST_F(Graph3DWnd, SavesAReadable24BitFile)
     EXPECT_EQ(bytes[1], 'M');
     EXPECT_EQ(bytes[28] | (bytes[29] << 8), 24);
     EXPECT_EQ(bytes[18] | (bytes[19] << 8), 451);
-    std::filesystem::remove(path);
 
     EXPECT_FALSE(plot.SaveBitmapFile("/nonexistent-folder/x.bmp", 24));
     ASSERT_EQ(boxes.size(), 1u);
