@@ -1,8 +1,10 @@
 """The Cross Correlation tool in a 640 x 480 main window and maximised: Auto Find stays under
 Browse 2, beside the lag slider, and covers neither; with two files (the second separated by
-semicolons) the lag slider's thumb is dragged to a lag and the pair is analysed there."""
+semicolons) the lag slider's thumb is dragged to a lag and the pair is analysed there; the lag is
+shown whole in its own box right of the slider, up to the longest, "+15 Day(s)"."""
 
 import re
+from collections import Counter
 
 from cases import _portfolio as pf
 
@@ -13,6 +15,22 @@ def overlaps(a, b):
     ax, ay, aw, ah = a
     bx, by, bw, bh = b
     return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+
+def face(img, rect):
+    """The commonest colour of rect (x, y, w, h): the face behind a label's text."""
+    x, y, w, h = rect
+    return Counter(img.pixel(xx, yy) for yy in range(y, y + h) for xx in range(x, x + w)).most_common(1)[0][0]
+
+
+def ink(img, rect, behind):
+    """The pixels of rect in another colour than behind."""
+    x, y, w, h = rect
+    return [(xx, yy) for yy in range(y, y + h) for xx in range(x, x + w) if img.pixel(xx, yy) != behind]
+
+
+def box_of_lag(lag):
+    return next(n for n in pf.showing("label", re.compile(r"Day\(s\)$")) if n.name == lag).extents()
 
 
 def check_layout(j, what):
@@ -91,8 +109,31 @@ def run(j):
                                    if n.name != "+0 Day(s)"), None), "the lag shown to change")
         m = re.fullmatch(r"\+(\d+) Day\(s\)", lag)
         j.check(m is not None and 8 <= int(m.group(1)) <= 10, f"the lag after the drag: {lag}")
+        # The lag is shown in its own box to the right of the slider; the label before it keeps its word.
+        j.check(box_of_lag(lag)[0] > slider.extents()[0] + slider.extents()[2] - 5,
+                f"the lag {lag} at {box_of_lag(lag)}, right of the slider {slider.extents()}")
+        j.check(any(n.has("showing") for n in pf.a11y.application("ZEVA").find_all("label", "Offset")),
+                "the label \"Offset\" before the slider")
+        # The lag is drawn whole: its last letters end short of the label's right edge (a font too
+        # large for the box cut it to "+10 Da").
+        box = box_of_lag(lag)
+        img = j.wait_pixels(lambda img: img if ink(img, box, face(img, box)) else None, "the lag label painted")
+        bx, by, bw, bh = box
+        cut = ink(img, (bx + bw - 3, by, 3, bh), face(img, box))
+        j.check(not cut, f"the lag {lag} runs to the right edge of its label {box} ({len(cut)} pixels there)")
         # The verdict is the analysis at that lag.
         verdict = j.wait(lambda: next((n.name for n in pf.showing("label", re.compile("Cross Correlated to"))
                                        if f"by {lag}" in n.name), None),
                          f"the verdict at {lag}")
         j.check("TTRC" in verdict and "SEMI" in verdict, f"the verdict names the two files: {verdict}")
+
+    with j.step("the longest lag, at the slider's right end, is drawn whole"):
+        x, y, w, h = slider.extents()
+        j.x.drag(x + w * 4 // 5, y + h // 2, x + w + 20, y + h // 2)
+        j.wait(lambda: any(n.name == "+15 Day(s)" for n in pf.showing("label", re.compile(r"Day\(s\)$"))),
+               "the lag +15 Day(s)")
+        box = box_of_lag("+15 Day(s)")
+        img = j.wait_pixels(lambda img: img if ink(img, box, face(img, box)) else None, "the lag label painted")
+        bx, by, bw, bh = box
+        cut = ink(img, (bx + bw - 3, by, 3, bh), face(img, box))
+        j.check(not cut, f"the lag +15 Day(s) runs to the right edge of its label {box} ({len(cut)} pixels there)")

@@ -60,6 +60,13 @@ def saved_file(j, name):
     return None
 
 
+def caption_pixels(j, main):
+    """The pixels of the caption's text that ZEVA paints at the top of its main window."""
+    x, y, w, _ = main.geometry()
+    img = j.grab()
+    return [img.pixel(xx, yy) for yy in range(y + 4, y + 26) for xx in range(x + 24, x + min(w, 360))]
+
+
 def run(j):
     pf.write_data_file(j, "ttrc.csv", 51.95)
     with j.step("the investment editor opens from the launch panel and takes a symbol"):
@@ -180,6 +187,8 @@ def run(j):
 
     with j.step("Portfolio File > New starts an empty portfolio with its first group"):
         main.activate()
+        j.wait(lambda: main.title() == "ZEVA - mine", f"the title to name the saved portfolio ({main.title()!r})")
+        painted_mine = caption_pixels(j, main)
         before = set(zeva.windows())
         j.key("alt+f", "i", "n")
         box = zeva.window("ZEVA", exclude=before)
@@ -210,6 +219,8 @@ def run(j):
         second = j.wait(lambda: saved_file(j, "second.nnp"), "the portfolio file second.nnp", limit=30)
         j.wait_file(second, lambda b: b"Second" in b and b"TTRC" not in b, "the new file to hold its group alone")
         j.wait(lambda: main.title() == "ZEVA - second", f"the title to name the new portfolio ({main.title()!r})")
+        # The caption ZEVA paints shows the new name too, not the one it painted before.
+        j.wait(lambda: caption_pixels(j, main) != painted_mine, "the painted caption to name the new portfolio")
         j.click_node(pf.a11y.find("ZEVA", role="table cell", name="Management"))
         # The group's row counts its investments.
         pf.listed("Second (0)")

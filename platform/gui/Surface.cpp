@@ -211,6 +211,7 @@ int ReleaseDC(HWND window, HDC dc)
         W().handedOut.erase(it);
     }
     DeleteDC(dc);
+    if (window && QxIsVisibleWindow(window)) QxWindowDrawn(window);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -820,6 +821,14 @@ void GuiLayer::Shown(HWND hwnd)
 {
     std::lock_guard lk(m_mu);
     m_changed.insert(hwnd);
+}
+
+void GuiLayer::DrawnOutsidePaint(HWND hwnd)
+{
+    Shown(hwnd);
+    const bool inPass = QCoreApplication::instance() &&
+                        QThread::currentThread() == QCoreApplication::instance()->thread() && m_drainDepth > 0;
+    if (!inPass) Wake(this);
 }
 
 void GuiLayer::FlushShown()
@@ -2054,6 +2063,11 @@ BOOL QxSetFrameTranslucency(HWND hwnd, BYTE alpha)
 {
     return static_cast<BOOL>(QxRunOnWindowThread(
         hwnd, [&] { return static_cast<LRESULT>(Layer().SetFrameTranslucency(hwnd, alpha)); }));
+}
+
+void QxWindowDrawn(HWND hwnd)
+{
+    Layer().DrawnOutsidePaint(hwnd);
 }
 
 void QxSetDesktopTitle(HWND hwnd, LPCSTR title)

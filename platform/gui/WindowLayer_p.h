@@ -166,6 +166,9 @@ public:
     BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
     // The window's widget must show its surface again.
     void Shown(HWND hwnd);
+    // A window DC drew into the surface outside painting: shown at the end of this pass, or on the
+    // next pass when none is running on the GUI thread.
+    void DrawnOutsidePaint(HWND hwnd);
     NonClientLayout Layout(HWND hwnd);
     LRESULT HitTest(HWND hwnd, POINT screen);
     // What the widget shows: the surface with a colour key applied.

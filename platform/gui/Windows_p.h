@@ -19,5 +19,7 @@ inline bool IsUnpaintedRaw(DWORD raw)
 QRect QxClientAreaInWindow(HWND window);
 // A client DC limited to a region (surface coordinates) as well as to the client area.
 HDC QxCreateClientDC(HWND window, const QRegion* limit);
+// What a window DC drew outside painting goes to the screen, as drawing with a window's DC does.
+void QxWindowDrawn(HWND window);
 // The surface as an image; with `transparent`, unpainted pixels have alpha 0.
 QImage QxSurfaceImage(const CRetainedSurface& surface, bool transparent);

@@ -1791,6 +1791,62 @@ TEST_F(Windows, AWindowShownForTheFirstTimeHasItsFramePaintedBeforeTheDesktopSee
     EXPECT_EQ(snap.at(frame + 60, frame + 3), GetSysColor(COLOR_INACTIVECAPTION));
 }
 
+TEST_F(Windows, WhatAWindowDrawsOutsideItsPaintingReachesTheScreen)
+{
+    // A frame that paints its own caption draws it when its text changes, with no paint message:
+    // the desktop must show the new caption, as it shows whatever else is drawn with a window's DC.
+    const struct {
+        const char* what;
+        bool frame;
+    } cases[] = {{"the caption, drawn with the window's DC", true}, {"the client area, drawn with its DC", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder r;
+        COLORREF caption = kRed;
+        r.handler = [&caption](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+            if (m != WM_NCPAINT) return false;
+            const HDC dc = GetWindowDC(hwnd);
+            HBRUSH brush = CreateSolidBrush(caption);
+            RECT band{0, 0, 300, GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION)};
+            FillRect(dc, &band, brush);
+            DeleteObject(brush);
+            ReleaseDC(hwnd, dc);
+            return true;
+        };
+        HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+        PumpUntilIdle();
+        QCoreApplication::processEvents();
+        if (c.frame) {
+            caption = kBlue;
+            SendMessage(w, WM_NCPAINT, 1, 0);
+        } else {
+            const HDC dc = GetDC(w);
+            HBRUSH brush = CreateSolidBrush(kBlue);
+            RECT all{0, 0, 300, 200};
+            FillRect(dc, &all, brush);
+            DeleteObject(brush);
+            ReleaseDC(w, dc);
+        }
+        PumpUntilIdle();
+        QCoreApplication::processEvents();
+        // What the screen holds now, without asking the window to paint again.
+        RECT wr{}, cr{};
+        GetWindowRect(w, &wr);
+        GetClientRect(w, &cr);
+        POINT inClient{cr.right / 2, cr.bottom / 2};
+        ClientToScreen(w, &inClient);
+        const POINT at = c.frame ? POINT{wr.left + 60, wr.top + 4} : inClient;
+        const QImage shown =
+            QGuiApplication::primaryScreen()->grabWindow(0, at.x, at.y, 1, 1).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        ASSERT_FALSE(shown.isNull());
+        const QRgb p = shown.pixel(0, 0);
+        EXPECT_EQ(RGB(qRed(p), qGreen(p), qBlue(p)), kBlue);
+        DestroyWindow(w);
+        PumpUntilIdle();
+    }
+}
+
 TEST_F(Windows, DestructionHidesFirstThenDestroysParentFirstAndFinishesChildrenFirst)
 {
     std::vector<std::string> order;

@@ -121,7 +121,13 @@ int CToolCrossCorrelationAnalysis::Create(CWnd* parent, CWnd* viewCtrl, CPortfol
         m_StaticsOnFace.push_back(s);
     m_OtherLists.push_back(&m_List);
     ApplyColorScheme();
+    // The labels and the lag the slider writes draw in the dialog's 8-point face, which their boxes
+    // are made for ("+15 Day(s)" whole).
+    ApplyQXControlFaces(this);
     m_Slider.SetProperty(DISPID_QXSLIDER_AutoBuddy, VT_BOOL, TRUE);
+    // The lag goes to its own box beside the slider, not to whichever window follows the slider
+    // among its siblings (the "Offset" label, where that order runs the other way).
+    m_Slider.SetBuddy(&m_LagDisplay);
     m_Slider.SetProperty(DISPID_QXSLIDER_FormatString, VT_BSTR, "%+i Day(s)");
     m_Slider.SetProperty(DISPID_QXSLIDER_DivFactor, VT_R8, 0.0);
     m_Slider.SetProperty(DISPID_QXSLIDER_TicFreq, VT_I4, 1);
