@@ -81,7 +81,8 @@ private:
 // across a whole window. Each lane does its own output's arithmetic in its own order, so a lane's
 // result is the one a scalar loop over that output's window gives, whatever the vector width: the
 // 16-byte form runs on every x86-64 (and elsewhere as plain code), the 32-byte one where the
-// processor has AVX2 (chosen at run time; no fused multiply-add is ever formed).
+// processor has AVX2 and FMA (chosen at run time). No product is ever fused with an addition; a
+// multiply-add by exactly 1 (ExactAdd) is an addition rounded once, run on the multiply units.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <class T, int Bytes = 16> struct TLanes {
@@ -106,11 +107,11 @@ inline bool HasAvx2()
 {
     static const bool has = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
     }();
     return has && !g_BaselineLanesOnly.load(std::memory_order_relaxed);
 }
-#define ZEVA_TARGET_AVX2 [[gnu::target("avx2")]]
+#define ZEVA_TARGET_AVX2 [[gnu::target("avx2,fma")]]
 #else
 #define ZEVA_INDICATOR_AVX2 0
 #endif

@@ -154,12 +154,114 @@ inline void Roots(int k, int count, int period, double* sd)
 }
 
 #if ZEVA_INDICATOR_AVX2
+// Four values of T in the register type the multiply-add takes.
+template <class T> struct TNative;
+template <> struct TNative<double> {
+    using Type = __m256d;
+};
+template <> struct TNative<float> {
+    using Type = __m128;
+};
+
+// Four window sums in T lanes: sum + x rounded once, formed as the multiply-add x * 1 + sum (the
+// product is exact) so that it runs on the multiply units while the adders take the deviations.
+ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline __m256d ExactAdd(__m256d sum, __m256d x, __m256d one)
+{
+    return _mm256_fmadd_pd(x, one, sum);
+}
+ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline __m128 ExactAdd(__m128 sum, __m128 x, __m128 one)
+{
+    return _mm_fmadd_ps(x, one, sum);
+}
+
+// Sample deviations of the windows in groups of 16 (four vectors of four lanes), pipelined: while
+// the squared deviations of one group are summed, the window sums of the next are formed, so that
+// the adders and the multiply units share the work. Each window's sum and squared deviations keep
+// their own order, as in SquaredDeviations (mean - x is the deviation's negative, whose square is
+// the same), so the bits are those. `middle` steps as there. Returns the windows done, a multiple
+// of 16; sd receives their deviations.
+template <class T, class M>
+ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double* sd, M& middle, int first)
+{
+    using V = indicator_support::TLanes<double, 32>::Vec;
+    constexpr int W = 4;
+    constexpr int C = 4;
+    constexpr int G = W * C;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    using Native = typename TNative<T>::Type;
+    const int groups = count / G;
+    if (groups == 0) return 0;
+    Native one = reinterpret_cast<Native>(Source{} + T(1));
+    asm("" : "+x"(one)); // kept opaque, so that the multiply-add by 1 stays one
+    auto load = [](const T* p) __attribute__((always_inline))
+    {
+        Source x;
+        std::memcpy(&x, p, sizeof x);
+        return reinterpret_cast<Native>(x);
+    };
+    const V divisor = V{} + static_cast<double>(period);
+    const V rootDivisor = V{} + static_cast<double>(period - 1);
+    V m[C];
+    {
+        Native s[C] = {};
+        for (int i = 0; i < period; ++i) {
+#pragma GCC unroll 4
+            for (int c = 0; c < C; ++c)
+                s[c] = ExactAdd(s[c], load(src + i + c * W), one);
+        }
+#pragma GCC unroll 4
+        for (int c = 0; c < C; ++c)
+            m[c] = __builtin_convertvector(reinterpret_cast<Source>(s[c]), V) / divisor;
+    }
+    M local = middle;
+    for (int g = 0; g < groups; ++g) {
+        const T* x = src + g * G;
+        const int end = first + (g + 1) * G;
+        V a[C] = {};
+        if (g + 1 < groups) {
+            const T* y = x + G;
+            Native s[C] = {};
+            for (int i = 0; i < period; ++i) {
+                if (local.k < end) local.Step();
+#pragma GCC unroll 4
+                for (int c = 0; c < C; ++c) {
+                    s[c] = ExactAdd(s[c], load(y + i + c * W), one);
+                    const V d =
+                        m[c] - __builtin_convertvector(reinterpret_cast<Source>(load(x + i + c * W)), V);
+                    a[c] = a[c] + d * d;
+                }
+            }
+#pragma GCC unroll 4
+            for (int c = 0; c < C; ++c)
+                m[c] = __builtin_convertvector(reinterpret_cast<Source>(s[c]), V) / divisor;
+        } else {
+            for (int i = 0; i < period; ++i) {
+                if (local.k < end) local.Step();
+#pragma GCC unroll 4
+                for (int c = 0; c < C; ++c) {
+                    const V d =
+                        m[c] - __builtin_convertvector(reinterpret_cast<Source>(load(x + i + c * W)), V);
+                    a[c] = a[c] + d * d;
+                }
+            }
+        }
+        local.StepTo(end);
+#pragma GCC unroll 4
+        for (int c = 0; c < C; ++c)
+            _mm256_storeu_pd(sd + g * G + c * W,
+                             _mm256_sqrt_pd(reinterpret_cast<__m256d>(a[c] / rootDivisor)));
+    }
+    middle = local;
+    return groups * G;
+}
+
 template <class T, class M>
 ZEVA_TARGET_AVX2 void DeviationsAvx2(const T* src, int count, int period, double* sd, M& middle, int first)
 {
-    SquaredDeviations<T, 32>(src, count, period, sd, middle, first);
+    const int done = FusedDeviations(src, count, period, sd, middle, first);
+    SquaredDeviations<T, 32>(src + done, count - done, period, sd + done, middle, first + done);
     const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
-    int k = 0;
+    int k = done;
     for (; k + 4 <= count; k += 4)
         _mm256_storeu_pd(sd + k, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(sd + k), divisor)));
     Roots(k, count, period, sd);
