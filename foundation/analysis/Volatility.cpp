@@ -174,6 +174,12 @@ ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline __m128 ExactAdd(__m128 sum, __m12
     return _mm_fmadd_ps(x, one, sum);
 }
 
+// p[0 .. 3] = sqrt(p[0 .. 3] / divisor), as Roots takes them.
+ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline void Root(double* p, __m256d divisor)
+{
+    _mm256_storeu_pd(p, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(p), divisor)));
+}
+
 // Sample deviations of the windows in groups of 16 (four vectors of four lanes), pipelined: while
 // the squared deviations of one group are summed, the window sums of the next are formed, so that
 // the adders and the multiply units share the work. Each window's sum and squared deviations keep
@@ -200,7 +206,7 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
         return reinterpret_cast<Native>(x);
     };
     const V divisor = V{} + static_cast<double>(period);
-    const V rootDivisor = V{} + static_cast<double>(period - 1);
+    const __m256d rootDivisor = _mm256_set1_pd(static_cast<double>(period - 1));
     V m[C];
     {
         Native s[C] = {};
@@ -213,6 +219,9 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
         for (int c = 0; c < C; ++c)
             m[c] = __builtin_convertvector(reinterpret_cast<Source>(s[c]), V) / divisor;
     }
+    // The roots of a group's lanes are taken one at a time in the sweeps of the next, so that the
+    // divider works beside the other units; sd holds the sums of squares until then.
+    int rooted = 0; // the vectors of sd rooted so far
     M local = middle;
     for (int g = 0; g < groups; ++g) {
         const T* x = src + g * G;
@@ -223,6 +232,7 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
             Native s[C] = {};
             for (int i = 0; i < period; ++i) {
                 if (local.k < end) local.Step();
+                if ((i & 3) == 3 && rooted < g * C) Root(sd + W * rooted++, rootDivisor);
 #pragma GCC unroll 4
                 for (int c = 0; c < C; ++c) {
                     s[c] = ExactAdd(s[c], load(y + i + c * W), one);
@@ -237,6 +247,7 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
         } else {
             for (int i = 0; i < period; ++i) {
                 if (local.k < end) local.Step();
+                if ((i & 3) == 3 && rooted < g * C) Root(sd + W * rooted++, rootDivisor);
 #pragma GCC unroll 4
                 for (int c = 0; c < C; ++c) {
                     const V d =
@@ -246,11 +257,14 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
             }
         }
         local.StepTo(end);
+        while (rooted < g * C)
+            Root(sd + W * rooted++, rootDivisor);
 #pragma GCC unroll 4
         for (int c = 0; c < C; ++c)
-            _mm256_storeu_pd(sd + g * G + c * W,
-                             _mm256_sqrt_pd(reinterpret_cast<__m256d>(a[c] / rootDivisor)));
+            indicator_support::TLanes<double, 32>::Store(sd + g * G + c * W, a[c]);
     }
+    while (rooted < groups * C)
+        Root(sd + W * rooted++, rootDivisor);
     middle = local;
     return groups * G;
 }
@@ -284,6 +298,57 @@ void WindowDeviations(const T* src, int count, int period, double* sd, M& middle
         _mm_storeu_pd(sd + k, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(sd + k), divisor)));
 #endif
     Roots(k, count, period, sd);
+}
+
+// The bands of count outputs from their deviations and, in upper, the middle band's running
+// sums over p bars: middle = T(sum / p); upper/lower = T(middle +/- width * deviation), the
+// deviation 1e-10 where it is 0.
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void BandsLanes(const double* sd, int count, int p, double width, T* upper,
+                                              T* lower)
+{
+    using D = indicator_support::TLanes<double, Bytes>;
+    using V = typename D::Vec;
+    constexpr int W = D::kWidth;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    const V divisor = V{} + static_cast<double>(p);
+    const V widths = V{} + width;
+    const V floor = V{} + kBandFloor;
+    int k = 0;
+    for (; k + W <= count; k += W) {
+        const V d = D::Load(sd + k);
+        const V deviation = d == 0 ? floor : d;
+        Source sum;
+        std::memcpy(&sum, upper + k, sizeof sum);
+        const Source mid = __builtin_convertvector(__builtin_convertvector(sum, V) / divisor, Source);
+        const V middle = __builtin_convertvector(mid, V);
+        const Source up = __builtin_convertvector(middle + widths * deviation, Source);
+        const Source down = __builtin_convertvector(middle - widths * deviation, Source);
+        std::memcpy(upper + k, &up, sizeof up);
+        std::memcpy(lower + k, &down, sizeof down);
+    }
+    for (; k < count; ++k) {
+        const double deviation = sd[k] == 0 ? kBandFloor : sd[k];
+        const T mid = static_cast<T>(static_cast<double>(upper[k]) / p);
+        upper[k] = static_cast<T>(mid + width * deviation);
+        lower[k] = static_cast<T>(mid - width * deviation);
+    }
+}
+
+#if ZEVA_INDICATOR_AVX2
+template <class T>
+ZEVA_TARGET_AVX2 void BandsAvx2(const double* sd, int count, int p, double width, T* upper, T* lower)
+{
+    BandsLanes<T, 32>(sd, count, p, width, upper, lower);
+}
+#endif
+
+template <class T> void Bands(const double* sd, int count, int p, double width, T* upper, T* lower)
+{
+#if ZEVA_INDICATOR_AVX2
+    if (indicator_support::HasAvx2()) return BandsAvx2(sd, count, p, width, upper, lower);
+#endif
+    BandsLanes<T, 16>(sd, count, p, width, upper, lower);
 }
 
 } // namespace
@@ -337,12 +402,7 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
         } else {
             WindowDeviations(src + base + k0 - period, count, period, sd, middle, k0);
         }
-        for (int k = k0; k < k0 + count; ++k) {
-            const double deviation = sd[k - k0] == 0 ? kBandFloor : sd[k - k0];
-            const T mid = static_cast<T>(static_cast<double>(upper[k]) / p);
-            upper[k] = static_cast<T>(mid + width * deviation);
-            lower[k] = static_cast<T>(mid - width * deviation);
-        }
+        Bands(sd, count, p, width, upper + k0, lower + k0);
     }
     return TRUE;
 }
