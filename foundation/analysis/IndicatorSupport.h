@@ -286,8 +286,13 @@ template <class T> struct TExpBlock {
     // Outputs k .. k + count - 1 from their running sums; averages has room for count + 1.
     template <int Bytes> [[gnu::always_inline]] void Form(const T* sums, int k, int count, T* averages, T* out)
     {
-        averages[0] = average;
         AveragesLanes<T, Bytes>(sums, count, p, averages + 1);
+        Blend<Bytes>(k, count, averages, out);
+    }
+    // The same with the averages of the running sums already in averages[1 .. count].
+    template <int Bytes> [[gnu::always_inline]] void Blend(int k, int count, T* averages, T* out)
+    {
+        averages[0] = average;
         BlendLanes<T, Bytes>(averages, src + base + k, count, keep, alpha, out);
         average = averages[count];
     }

@@ -138,6 +138,11 @@ template <class T, int Bytes>
     }
     TExpBlock<T> fast(src, n, nOut, pf), slow(src, n, nOut, ps), signal(line, nLine, nOut, pg);
     out[0] = (fast.First() - slow.First()) - signal.First();
+    // Each stream's averages of the block (entry 0 the one before it), divided while the running
+    // sums of later entries are stepped, so that the divider works beside the chains.
+    T avgA[kBlock + 1], avgB[kBlock + 1], avgC[kBlock + 1], avgD[kBlock + 1], avgE[kBlock + 1];
+    constexpr int W = indicator_support::TLanes<double, Bytes>::kWidth;
+    using indicator_support::AveragesLanes;
     for (int k = 1; k < nOut;) {
         const int count = std::min(kBlock, nOut - k);
         const int ahead = std::min(kBlock, nLine - made);
@@ -149,11 +154,23 @@ template <class T, int Bytes>
             sumsB[i] = advance(b, src, t, ps);
             sumsC[i] = advance(c, line, signal.base + k + i, pg);
         };
+        int divided = 0; // entries of all five streams whose averages are formed
         {
             T d = fastLong.sum, e = slowLong.sum;
             for (int i = 0; i < both; ++i) {
                 stepShort(i);
                 longStep(i, d, e);
+                // The lanes of the group two before the last one stepped, whose sums have left the
+                // store queue by now.
+                if ((i & (W - 1)) == W - 1 && i >= 3 * W - 1) {
+                    const int j = i + 1 - 3 * W;
+                    AveragesLanes<T, Bytes>(sumsA + j, W, pf, avgA + 1 + j);
+                    AveragesLanes<T, Bytes>(sumsB + j, W, ps, avgB + 1 + j);
+                    AveragesLanes<T, Bytes>(sumsC + j, W, pg, avgC + 1 + j);
+                    AveragesLanes<T, Bytes>(sumsD + j, W, pf, avgD + 1 + j);
+                    AveragesLanes<T, Bytes>(sumsE + j, W, ps, avgE + 1 + j);
+                    divided = j + W;
+                }
             }
             fastLong.sum = d;
             slowLong.sum = e;
@@ -164,12 +181,23 @@ template <class T, int Bytes>
         slow.sum = b;
         signal.sum = c;
         stepLong(both, ahead);
-        fast.template Form<Bytes>(sumsA, k, count, averages, f);
-        slow.template Form<Bytes>(sumsB, k, count, averages, s);
-        signal.template Form<Bytes>(sumsC, k, count, averages, g);
+        AveragesLanes<T, Bytes>(sumsA + divided, count - divided, pf, avgA + 1 + divided);
+        AveragesLanes<T, Bytes>(sumsB + divided, count - divided, ps, avgB + 1 + divided);
+        AveragesLanes<T, Bytes>(sumsC + divided, count - divided, pg, avgC + 1 + divided);
+        fast.template Blend<Bytes>(k, count, avgA, f);
+        slow.template Blend<Bytes>(k, count, avgB, s);
+        signal.template Blend<Bytes>(k, count, avgC, g);
         for (int i = 0; i < count; ++i)
             out[k + i] = (f[i] - s[i]) - g[i];
-        if (ahead > 0) formLong(ahead);
+        if (ahead > 0) {
+            AveragesLanes<T, Bytes>(sumsD + divided, ahead - divided, pf, avgD + 1 + divided);
+            AveragesLanes<T, Bytes>(sumsE + divided, ahead - divided, ps, avgE + 1 + divided);
+            fastLong.template Blend<Bytes>(made, ahead, avgD, f);
+            slowLong.template Blend<Bytes>(made, ahead, avgE, s);
+            for (int i = 0; i < ahead; ++i)
+                line[made + i] = f[i] - s[i];
+            made += ahead;
+        }
         k += count;
     }
 }
