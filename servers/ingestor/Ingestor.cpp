@@ -94,10 +94,34 @@ LONGLONG LocalMidnight(LONGLONG when)
     return QxLocalFieldsToTime(parts, -1, &midnight) ? midnight : when;
 }
 
-BOOL SameLocalDay(LONGLONG a, LONGLONG b)
+// The local midnight that starts when's day. Every moment from one local midnight to the next
+// has the first one: the day last found, [start, end), answers the moments of that day without
+// the zone being asked again. Its last two hours are left to the zone, where a clock set back over
+// midnight could repeat the next day's first hour.
+LONGLONG CachedMidnight(LONGLONG when, LONGLONG& start, LONGLONG& end)
 {
-    return LocalMidnight(a) == LocalMidnight(b);
+    if (when >= start && when < end) return start;
+    const LONGLONG midnight = LocalMidnight(when);
+    constexpr LONGLONG kHour = 3600;
+    const LONGLONG next = LocalMidnight(midnight + 30 * kHour);
+    if (midnight <= when && when < next && next - midnight >= 20 * kHour && next - midnight <= 28 * kHour) {
+        start = midnight;
+        end = next - 2 * kHour;
+    }
+    return midnight;
 }
+
+// Whether moments fall on one local day, the days found kept from call to call.
+class TLocalDays {
+public:
+    BOOL Same(LONGLONG a, LONGLONG b)
+    {
+        return CachedMidnight(a, m_start, m_end) == CachedMidnight(b, m_start, m_end);
+    }
+
+private:
+    LONGLONG m_start = 0, m_end = 0;
+};
 
 template <class T> T* Series(IData* data, HRESULT (IData::*get)(void**))
 {
@@ -114,11 +138,12 @@ template <class T> void DecumulateVolume(IData* data, int entries)
     data->get_TimePtr(&times);
     if (!volume || !times || entries < 2) return;
 
+    TLocalDays days;
     int i = 1;
-    while (i < entries && SameLocalDay(times[i], times[i - 1]))
+    while (i < entries && days.Same(times[i], times[i - 1]))
         ++i;
     int k = i;
-    while (k + 1 < entries && SameLocalDay(times[k + 1], times[i]))
+    while (k + 1 < entries && days.Same(times[k + 1], times[i]))
         ++k;
     // The second day, or the first when the second has a single entry, must never fall.
     int from = i, to = k;
@@ -129,7 +154,7 @@ template <class T> void DecumulateVolume(IData* data, int entries)
     for (int j = from + 1; j <= to && j < entries; ++j)
         if (volume[j] < volume[j - 1]) return;
     for (int j = entries - 1; j >= 1; --j) {
-        if (!SameLocalDay(times[j], times[j - 1])) continue;
+        if (!days.Same(times[j], times[j - 1])) continue;
         const T v = volume[j] - volume[j - 1];
         volume[j] = v < T(0) ? T(0) : v;
     }
@@ -852,18 +877,7 @@ BOOL CIngestor::FinishBar(Bar& bar, BOOL dateHadTime)
 
 LONGLONG CIngestor::DayStart(LONGLONG when)
 {
-    // Every moment from one local midnight to the next has the first one: the day last found
-    // answers the bars of that day without the zone being asked again. Its last two hours are left
-    // to the zone, where a clock set back over midnight could repeat the next day's first hour.
-    if (when >= m_DayStart && when < m_DayEnd) return m_DayStart;
-    const LONGLONG midnight = LocalMidnight(when);
-    constexpr LONGLONG kHour = 3600;
-    const LONGLONG next = LocalMidnight(midnight + 30 * kHour);
-    if (midnight <= when && when < next && next - midnight >= 20 * kHour && next - midnight <= 28 * kHour) {
-        m_DayStart = midnight;
-        m_DayEnd = next - 2 * kHour;
-    }
-    return midnight;
+    return CachedMidnight(when, m_DayStart, m_DayEnd);
 }
 
 int CIngestor::ReadingStep(CDataTable& table)
