@@ -3,6 +3,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/File.h"
 #include "platform/core/Sync.h"
 
@@ -208,7 +212,21 @@ int CGenericDataParser::CountLines() const
     // line without one counts too.
     if (n <= 0) return 0;
     int lines = 0;
-    for (int pos = 0; pos < n; ++pos)
+    int pos = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time; the one after each (the text ends in a 0) tells a carriage
+    // return that a line feed follows.
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    for (; pos + 16 <= n; pos += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos + 1));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, feed),
+                                          _mm_andnot_si128(_mm_cmpeq_epi8(next, feed), _mm_cmpeq_epi8(here, ret)));
+        lines += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends)));
+    }
+#endif
+    for (; pos < n; ++pos)
         lines += (text[pos] == '\n') | (text[pos] == '\r' && text[pos + 1] != '\n');
     return lines + (IsLineEnd(text[n - 1]) ? 0 : 1);
 }
