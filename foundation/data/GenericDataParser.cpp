@@ -216,14 +216,21 @@ int CGenericDataParser::CountLines() const
 #if defined(__SSE2__)
     // Sixteen characters at a time; the one after each (the text ends in a 0) tells a carriage
     // return that a line feed follows.
+    // Each byte lane counts its line ends (a match is -1) for at most 255 steps, then the lanes'
+    // counts are summed.
     const __m128i feed = _mm_set1_epi8('\n');
     const __m128i ret = _mm_set1_epi8('\r');
-    for (; pos + 16 <= n; pos += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos + 1));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, feed),
-                                          _mm_andnot_si128(_mm_cmpeq_epi8(next, feed), _mm_cmpeq_epi8(here, ret)));
-        lines += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends)));
+    while (pos + 16 <= n) {
+        __m128i counts = _mm_setzero_si128();
+        for (int step = 0; step < 255 && pos + 16 <= n; ++step, pos += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos + 1));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, feed),
+                                              _mm_andnot_si128(_mm_cmpeq_epi8(next, feed), _mm_cmpeq_epi8(here, ret)));
+            counts = _mm_sub_epi8(counts, ends);
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
     }
 #endif
     for (; pos < n; ++pos)

@@ -763,13 +763,13 @@ bool CarriesTimeOfDay(std::string_view text)
 
 } // namespace
 
-BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar)
+BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar, bool plainText)
 {
     bar = Bar{};
     // Fields beyond the last recognised column position take no part.
     const int headerFields = std::min<int>(table.m_ColumnNames.GetSize(), kColumns);
     const std::string_view view = table.GetLineView(index);
-    if (table.m_strDelimiter.GetLength() == 1 && IsPlainLine(view))
+    if (table.m_strDelimiter.GetLength() == 1 && (plainText || IsPlainLine(view)))
         return ParsePlainLine(view, table.m_strDelimiter[0], headerFields, bar);
 
     CString line = table.GetLine(index);
@@ -923,6 +923,8 @@ int CIngestor::ReadingStep(CDataTable& table)
     BOOL previousZeroVolume = FALSE, inZeroRun = FALSE, firstVisited = TRUE;
     std::vector<LONGLONG> keys;
     keys.reserve(static_cast<size_t>(std::max(0, capacity)));
+    // A text without quotes, saved HTML or blanks has plain lines only: they are not searched one by one.
+    const bool plainText = !table.TextHolds('"') && !table.TextHolds('<') && !table.TextHolds(' ');
 
     for (int v = 0; v < lines && stored < capacity; ++v) {
         const int index = ascending ? lines - 1 - v : v;
@@ -930,7 +932,7 @@ int CIngestor::ReadingStep(CDataTable& table)
         // are not held whole at once.
         if (v > 0 && v % kReleaseEvery == 0) table.ReleaseLines(ascending ? index + 1 : index, ascending);
         Bar bar;
-        if (!ParseLine(table, index, bar)) continue;
+        if (!ParseLine(table, index, bar, plainText)) continue;
         if (bar.open == 0 && bar.high == 0 && bar.low == 0 && bar.close == 0) {
             if (skipZeroBars) continue;
             data->put_Error(1);
