@@ -703,37 +703,46 @@ bool IsPlainLine(std::string_view line)
            line.find(" PM") == std::string_view::npos && line.find(" AM") == std::string_view::npos;
 }
 
+// The plain decimal at p (digits with a point, an optional '-' before them) up to the first
+// character that is none of those: an integer below 2^53 over a power of ten up to 10^22, both
+// exact, so their quotient is the correctly rounded value that strtod gives. False (nothing read)
+// for any other form or for more than 19 characters after the sign; *stop is where it stopped.
+bool ReadPlainDecimal(const char* p, const char* end, double* value, const char** stop)
+{
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    std::uint64_t digits = 0;
+    const char* q = p;
+    for (; q < end && digit(*q); ++q)
+        digits = digits * 10 + std::uint64_t(*q - '0');
+    int count = static_cast<int>(q - p), decimals = 0;
+    if (q < end && *q == '.') {
+        const char* const fraction = ++q;
+        for (; q < end && digit(*q); ++q)
+            digits = digits * 10 + std::uint64_t(*q - '0');
+        decimals = static_cast<int>(q - fraction);
+        count += decimals;
+    }
+    *stop = q;
+    if (count == 0 || q - p > 19 || digits > (std::uint64_t(1) << 53)) return false;
+    const double v = double(digits) / kTens[decimals];
+    *value = negative ? -v : v;
+    return true;
+}
+
 // atof's reading of a field: plain decimals directly (correctly rounded, as strtod), anything
 // else (exponents, hexadecimal, blanks, signs, text after the number) through strtod itself.
 double ReadNumber(std::string_view field)
 {
-    // Digits with a point: an integer below 2^53 over a power of ten up to 10^22, both exact, so
-    // their quotient is the correctly rounded value that strtod gives.
     {
-        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        std::size_t i = field.size() > 0 && field[0] == '-' ? 1 : 0;
-        const bool negative = i == 1;
-        std::uint64_t digits = 0;
-        int count = 0, decimals = -1;
-        bool plain = i < field.size() && field.size() - i <= 19;
-        for (; plain && i < field.size(); ++i) {
-            const char c = field[i];
-            if (c >= '0' && c <= '9') {
-                digits = digits * 10 + std::uint64_t(c - '0');
-                ++count;
-                if (decimals >= 0) ++decimals;
-            } else if (c == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                plain = false;
-            }
-        }
-        if (plain && count > 0 && digits <= (std::uint64_t(1) << 53)) {
-            const double value = double(digits) / kTens[decimals < 0 ? 0 : decimals];
-            return negative ? -value : value;
-        }
+        double value = 0;
+        const char* stop = nullptr;
+        if (ReadPlainDecimal(field.data(), field.data() + field.size(), &value, &stop) &&
+            stop == field.data() + field.size())
+            return value;
     }
     bool plain = !field.empty() && field.size() < 40;
     for (std::size_t i = 0; plain && i < field.size(); ++i) {
@@ -800,6 +809,26 @@ BOOL CIngestor::ParsePlainLine(std::string_view line, char delimiter, int header
     for (int i = 0; i < m_nColumnCount; ++i) {
         // A field past the line's last delimiter is missing, as CDataTable::ExtractField has it.
         if (p > end) return FALSE;
+        // A price or volume in plain decimals is read as its field is found; TakeField reads it the same.
+        double* number = nullptr;
+        switch (m_ColumnTypes[i]) {
+        case COLUMN_OPEN: number = &bar.open; break;
+        case COLUMN_HIGH: number = &bar.high; break;
+        case COLUMN_LOW: number = &bar.low; break;
+        case COLUMN_CLOSE: number = &bar.close; break;
+        case COLUMN_VOLUME: number = &bar.volume; break;
+        case COLUMN_OPEN_INTEREST: number = &bar.openInterest; break;
+        default: break;
+        }
+        if (number) {
+            const char* stop = nullptr;
+            double value = 0;
+            if (ReadPlainDecimal(p, end, &value, &stop) && (stop == end || *stop == delimiter)) {
+                *number = value;
+                p = stop + 1;
+                continue;
+            }
+        }
         const char* q = p;
         while (q < end && *q != delimiter)
             ++q;
