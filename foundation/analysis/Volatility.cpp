@@ -186,8 +186,11 @@ ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline void Root(double* p, __m256d divi
 // their own order, as in SquaredDeviations (mean - x is the deviation's negative, whose square is
 // the same), so the bits are those. `middle` steps as there. Returns the windows done, a multiple
 // of 16; sd receives their deviations.
-template <class T, class M>
-ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double* sd, M& middle, int first)
+//
+// The deviations read the values from values, src's as they are or already in double.
+template <class T, class X, class M>
+ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, const X* values, int count, int period, double* sd, M& middle,
+                                     int first)
 {
     using V = indicator_support::TLanes<double, 32>::Vec;
     constexpr int W = 4;
@@ -225,6 +228,13 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
     M local = middle;
     for (int g = 0; g < groups; ++g) {
         const T* x = src + g * G;
+        const X* v = values + g * G;
+        typedef X Value __attribute__((vector_size(W * sizeof(X))));
+        auto value = [v](int at) __attribute__((always_inline)) {
+            Value r;
+            std::memcpy(&r, v + at, sizeof r);
+            return __builtin_convertvector(r, V);
+        };
         const int end = first + (g + 1) * G;
         V a[C] = {};
         if (g + 1 < groups) {
@@ -237,7 +247,7 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
                 for (int c = 0; c < C; ++c) {
                     s[c] = ExactAdd(s[c], load(y + i + c * W), one);
                     const V d =
-                        m[c] - __builtin_convertvector(reinterpret_cast<Source>(load(x + i + c * W)), V);
+                        m[c] - value(i + c * W);
                     a[c] = a[c] + d * d;
                 }
             }
@@ -251,7 +261,7 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
 #pragma GCC unroll 4
                 for (int c = 0; c < C; ++c) {
                     const V d =
-                        m[c] - __builtin_convertvector(reinterpret_cast<Source>(load(x + i + c * W)), V);
+                        m[c] - value(i + c * W);
                     a[c] = a[c] + d * d;
                 }
             }
@@ -272,7 +282,25 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, int count, int period, double
 template <class T, class M>
 ZEVA_TARGET_AVX2 void DeviationsAvx2(const T* src, int count, int period, double* sd, M& middle, int first)
 {
-    const int done = FusedDeviations(src, count, period, sd, middle, first);
+    int done = 0;
+    if constexpr (std::is_same_v<T, float>) {
+        // The windows' values in double once, not once for each window they are in.
+        constexpr int kMostConverted = kBlock + 512;
+        const int span = count + period - 1;
+        if (span <= kMostConverted) {
+            double values[kMostConverted];
+            int i = 0;
+            for (; i + 4 <= span; i += 4)
+                _mm256_storeu_pd(values + i, _mm256_cvtps_pd(_mm_loadu_ps(src + i)));
+            for (; i < span; ++i)
+                values[i] = src[i];
+            done = FusedDeviations(src, values, count, period, sd, middle, first);
+        } else {
+            done = FusedDeviations(src, src, count, period, sd, middle, first);
+        }
+    } else {
+        done = FusedDeviations(src, src, count, period, sd, middle, first);
+    }
     SquaredDeviations<T, 32>(src + done, count - done, period, sd + done, middle, first + done);
     const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
     int k = done;
