@@ -1,5 +1,6 @@
 #include "foundation/data/GenericDataParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -75,6 +76,8 @@ void CGenericDataParser::ClearText()
 {
     m_nFeedFrom = 0;
     m_nNextFeed = -1;
+    m_nReturnFrom = 0;
+    m_nNextReturn = -1;
     m_Text.assign(1, '\0');
     m_nTextLength = 0;
     m_nPosition = 0;
@@ -185,8 +188,12 @@ void CGenericDataParser::GetNextLineSpan(int* start, int* length)
         m_nFeedFrom = end;
         m_nNextFeed = feed ? static_cast<int>(static_cast<const char*>(feed) - text) : n;
     }
-    const void* cr = std::memchr(text + end, '\r', static_cast<size_t>(m_nNextFeed - end));
-    end = cr ? static_cast<int>(static_cast<const char*>(cr) - text) : m_nNextFeed;
+    if (end < m_nReturnFrom || end > m_nNextReturn) {
+        const void* cr = std::memchr(text + end, '\r', static_cast<size_t>(n - end));
+        m_nReturnFrom = end;
+        m_nNextReturn = cr ? static_cast<int>(static_cast<const char*>(cr) - text) : n;
+    }
+    end = std::min(m_nNextReturn, m_nNextFeed);
     *length = end - m_nPosition;
     int pos = end;
     if (m_bKeepEmptyLines) {
