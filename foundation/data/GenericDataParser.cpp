@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/system/LargeMemory.h"
 #include "platform/core/File.h"
 #include "platform/core/Sync.h"
 
@@ -95,6 +96,8 @@ int CGenericDataParser::ReadWholeFile(LPCTSTR path)
     try {
         const ULONGLONG length = file.GetLength();
         if (length >= static_cast<ULONGLONG>(INT_MAX)) return kOpenFailed;
+        m_Text.reserve(static_cast<size_t>(length) + 1);
+        AdviseHugePages(m_Text.data(), m_Text.capacity());
         m_Text.assign(static_cast<size_t>(length) + 1, '\0');
         const UINT read = length ? file.Read(m_Text.data(), static_cast<UINT>(length)) : 0;
         m_nTextLength = static_cast<int>(read);
@@ -130,6 +133,8 @@ int CGenericDataParser::LoadText(const char* text, int length, BOOL parseFirstLi
 {
     ClearText();
     if (text && length > 0) {
+        m_Text.reserve(static_cast<size_t>(length) + 1);
+        AdviseHugePages(m_Text.data(), m_Text.capacity());
         m_Text.assign(static_cast<size_t>(length) + 1, '\0');
         std::memcpy(m_Text.data(), text, static_cast<size_t>(length));
         m_nTextLength = length;
