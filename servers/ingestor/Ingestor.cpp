@@ -950,8 +950,9 @@ int CIngestor::ReadingStep(CDataTable& table)
     LONGLONG lastKey = 0;
     BOOL outOfOrder = FALSE;
     BOOL previousZeroVolume = FALSE, inZeroRun = FALSE, firstVisited = TRUE;
+    // The keys stored, for the runs of bars without volume to be taken back: kept only where they are.
     std::vector<LONGLONG> keys;
-    keys.reserve(static_cast<size_t>(std::max(0, capacity)));
+    if (dropZeroVolumeRuns) keys.reserve(static_cast<size_t>(std::max(0, capacity)));
     // A text without quotes, saved HTML or blanks has plain lines only: they are not searched one by one.
     const bool plainText = !table.TextHolds('"') && !table.TextHolds('<') && !table.TextHolds(' ');
 
@@ -1002,7 +1003,7 @@ int CIngestor::ReadingStep(CDataTable& table)
         const LONGLONG* time = bar.time != 0 ? &bar.time : nullptr;
         data->SetDPos(stored, &bar.date, time, bar.close, bar.open, bar.high, bar.low, bar.volume,
                       bar.openInterest, nullptr, 0);
-        keys.push_back(key);
+        if (dropZeroVolumeRuns) keys.push_back(key);
         lastKey = key;
         ++stored;
     }
