@@ -89,10 +89,9 @@ template <class T> void MacdLine(const T* src, int n, T* out, int nOut, int fast
 // out[i] = (a - b) - c, or a - b without c, each as TExpBlock::Blend forms it from its averages
 // (avg[1 .. count] filled; avg[0] is set to the one before the block).
 template <class T, int Bytes, bool Three>
-[[gnu::always_inline]] inline void BlendCombined(indicator_support::TExpBlock<T>& a, T* avgA,
-                                                 indicator_support::TExpBlock<T>& b, T* avgB,
-                                                 indicator_support::TExpBlock<T>* c, T* avgC, int k, int count,
-                                                 T* out)
+[[gnu::always_inline]] inline void
+BlendCombined(indicator_support::TExpBlock<T>& a, T* avgA, indicator_support::TExpBlock<T>& b, T* avgB,
+              indicator_support::TExpBlock<T>* c, T* avgC, int k, int count, T* out)
 {
     using D = indicator_support::TLanes<double, Bytes>;
     using V = typename D::Vec;
@@ -110,12 +109,13 @@ template <class T, int Bytes, bool Three>
         keepC = c->keep;
         alphaC = c->alpha;
     }
-    auto blend = [](const T* avg, const T* x, const V& keep, const V& alpha) __attribute__((always_inline)) {
+    auto blend = [](const T* avg, const T* x, const V& keep, const V& alpha) __attribute__((always_inline))
+    {
         Source p, q;
         std::memcpy(&p, avg, sizeof p);
         std::memcpy(&q, x, sizeof q);
-        return __builtin_convertvector(__builtin_convertvector(p, V) * keep + __builtin_convertvector(q, V) * alpha,
-                                       Source);
+        return __builtin_convertvector(
+            __builtin_convertvector(p, V) * keep + __builtin_convertvector(q, V) * alpha, Source);
     };
     const V ka = V{} + a.keep, aa = V{} + a.alpha, kb = V{} + b.keep, ab = V{} + b.alpha;
     const V kc = V{} + keepC, ac = V{} + alphaC;
@@ -126,7 +126,8 @@ template <class T, int Bytes, bool Three>
         std::memcpy(out + i, &r, sizeof r);
     }
     for (; i < count; ++i) {
-        T r = static_cast<T>(avgA[i] * a.keep + xa[i] * a.alpha) - static_cast<T>(avgB[i] * b.keep + xb[i] * b.alpha);
+        T r = static_cast<T>(avgA[i] * a.keep + xa[i] * a.alpha) -
+              static_cast<T>(avgB[i] * b.keep + xb[i] * b.alpha);
         if constexpr (Three) r = r - static_cast<T>(avgC[i] * keepC + xc[i] * alphaC);
         out[i] = r;
     }

@@ -189,8 +189,8 @@ ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline void Root(double* p, __m256d divi
 //
 // The deviations read the values from values, src's as they are or already in double.
 template <class T, class X, class M>
-ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, const X* values, int count, int period, double* sd, M& middle,
-                                     int first)
+ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, const X* values, int count, int period, double* sd,
+                                     M& middle, int first)
 {
     using V = indicator_support::TLanes<double, 32>::Vec;
     constexpr int W = 4;
@@ -230,7 +230,8 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, const X* values, int count, i
         const T* x = src + g * G;
         const X* v = values + g * G;
         typedef X Value __attribute__((vector_size(W * sizeof(X))));
-        auto value = [v](int at) __attribute__((always_inline)) {
+        auto value = [v](int at) __attribute__((always_inline))
+        {
             Value r;
             std::memcpy(&r, v + at, sizeof r);
             return __builtin_convertvector(r, V);
@@ -246,8 +247,7 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, const X* values, int count, i
 #pragma GCC unroll 4
                 for (int c = 0; c < C; ++c) {
                     s[c] = ExactAdd(s[c], load(y + i + c * W), one);
-                    const V d =
-                        m[c] - value(i + c * W);
+                    const V d = m[c] - value(i + c * W);
                     a[c] = a[c] + d * d;
                 }
             }
@@ -260,8 +260,7 @@ ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, const X* values, int count, i
                 if ((i & 3) == 3 && rooted < g * C) Root(sd + W * rooted++, rootDivisor);
 #pragma GCC unroll 4
                 for (int c = 0; c < C; ++c) {
-                    const V d =
-                        m[c] - value(i + c * W);
+                    const V d = m[c] - value(i + c * W);
                     a[c] = a[c] + d * d;
                 }
             }

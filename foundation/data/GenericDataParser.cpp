@@ -237,8 +237,9 @@ int CGenericDataParser::CountLines() const
         for (int step = 0; step < 255 && pos + 16 <= n; ++step, pos += 16) {
             const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos + 1));
-            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, feed),
-                                              _mm_andnot_si128(_mm_cmpeq_epi8(next, feed), _mm_cmpeq_epi8(here, ret)));
+            const __m128i ends =
+                _mm_or_si128(_mm_cmpeq_epi8(here, feed),
+                             _mm_andnot_si128(_mm_cmpeq_epi8(next, feed), _mm_cmpeq_epi8(here, ret)));
             counts = _mm_sub_epi8(counts, ends);
         }
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());

@@ -13,9 +13,9 @@
 #include "foundation/base/SafeArray.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/system/LargeMemory.h"
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/Exception.h"
-#include "foundation/system/LargeMemory.h"
 
 namespace {
 
