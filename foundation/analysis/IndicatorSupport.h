@@ -81,7 +81,8 @@ private:
 // across a whole window. Each lane does its own output's arithmetic in its own order, so a lane's
 // result is the one a scalar loop over that output's window gives, whatever the vector width: the
 // 16-byte form runs on every x86-64 (and elsewhere as plain code), the 32-byte one where the
-// processor has AVX2 (chosen at run time; no fused multiply-add is ever formed).
+// processor has AVX2 and FMA (chosen at run time). No product is ever fused with an addition; a
+// multiply-add by exactly 1 (ExactAdd) is an addition rounded once, run on the multiply units.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <class T, int Bytes = 16> struct TLanes {
@@ -106,11 +107,11 @@ inline bool HasAvx2()
 {
     static const bool has = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
     }();
     return has && !g_BaselineLanesOnly.load(std::memory_order_relaxed);
 }
-#define ZEVA_TARGET_AVX2 [[gnu::target("avx2")]]
+#define ZEVA_TARGET_AVX2 [[gnu::target("avx2,fma")]]
 #else
 #define ZEVA_INDICATOR_AVX2 0
 #endif
@@ -285,8 +286,13 @@ template <class T> struct TExpBlock {
     // Outputs k .. k + count - 1 from their running sums; averages has room for count + 1.
     template <int Bytes> [[gnu::always_inline]] void Form(const T* sums, int k, int count, T* averages, T* out)
     {
-        averages[0] = average;
         AveragesLanes<T, Bytes>(sums, count, p, averages + 1);
+        Blend<Bytes>(k, count, averages, out);
+    }
+    // The same with the averages of the running sums already in averages[1 .. count].
+    template <int Bytes> [[gnu::always_inline]] void Blend(int k, int count, T* averages, T* out)
+    {
+        averages[0] = average;
         BlendLanes<T, Bytes>(averages, src + base + k, count, keep, alpha, out);
         average = averages[count];
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -84,6 +85,57 @@ template <class T> void MacdLine(const T* src, int n, T* out, int nOut, int fast
         out[k] = fast.Next() - slow.Next();
 }
 
+// Two or three exponential averages' outputs k .. k + count - 1 formed in one pass and combined:
+// out[i] = (a - b) - c, or a - b without c, each as TExpBlock::Blend forms it from its averages
+// (avg[1 .. count] filled; avg[0] is set to the one before the block).
+template <class T, int Bytes, bool Three>
+[[gnu::always_inline]] inline void
+BlendCombined(indicator_support::TExpBlock<T>& a, T* avgA, indicator_support::TExpBlock<T>& b, T* avgB,
+              indicator_support::TExpBlock<T>* c, T* avgC, int k, int count, T* out)
+{
+    using D = indicator_support::TLanes<double, Bytes>;
+    using V = typename D::Vec;
+    constexpr int W = D::kWidth;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    avgA[0] = a.average;
+    avgB[0] = b.average;
+    const T* xa = a.src + a.base + k;
+    const T* xb = b.src + b.base + k;
+    const T* xc = nullptr;
+    double keepC = 0, alphaC = 0;
+    if constexpr (Three) {
+        avgC[0] = c->average;
+        xc = c->src + c->base + k;
+        keepC = c->keep;
+        alphaC = c->alpha;
+    }
+    auto blend = [](const T* avg, const T* x, const V& keep, const V& alpha) __attribute__((always_inline))
+    {
+        Source p, q;
+        std::memcpy(&p, avg, sizeof p);
+        std::memcpy(&q, x, sizeof q);
+        return __builtin_convertvector(
+            __builtin_convertvector(p, V) * keep + __builtin_convertvector(q, V) * alpha, Source);
+    };
+    const V ka = V{} + a.keep, aa = V{} + a.alpha, kb = V{} + b.keep, ab = V{} + b.alpha;
+    const V kc = V{} + keepC, ac = V{} + alphaC;
+    int i = 0;
+    for (; i + W <= count; i += W) {
+        Source r = blend(avgA + i, xa + i, ka, aa) - blend(avgB + i, xb + i, kb, ab);
+        if constexpr (Three) r = r - blend(avgC + i, xc + i, kc, ac);
+        std::memcpy(out + i, &r, sizeof r);
+    }
+    for (; i < count; ++i) {
+        T r = static_cast<T>(avgA[i] * a.keep + xa[i] * a.alpha) -
+              static_cast<T>(avgB[i] * b.keep + xb[i] * b.alpha);
+        if constexpr (Three) r = r - static_cast<T>(avgC[i] * keepC + xc[i] * alphaC);
+        out[i] = r;
+    }
+    a.average = avgA[count];
+    b.average = avgB[count];
+    if constexpr (Three) c->average = avgC[count];
+}
+
 // The MACD histogram of nOut >= 1 outputs (periods clamped; signalPeriod is the caller's, pg its
 // clamp): the MACD line over nLine = nOut + signalPeriod bars feeds the signal line's average,
 // and the line of the nOut outputs is formed again, its running sums starting at its own window.
@@ -98,7 +150,7 @@ template <class T, int Bytes>
     const int nLine = nOut + signalPeriod;
     TExpBlock<T> fastLong(src, n, nLine, pf), slowLong(src, n, nLine, ps);
     T sumsA[kBlock], sumsB[kBlock], sumsC[kBlock], sumsD[kBlock], sumsE[kBlock];
-    T averages[kBlock + 1], f[kBlock], s[kBlock], g[kBlock];
+    T averages[kBlock + 1], f[kBlock], s[kBlock];
     line[0] = fastLong.First() - slowLong.First();
     int made = 1; // line entries formed so far
     // The long line's entries made .. made + count - 1 from the sums in sumsD and sumsE.
@@ -138,6 +190,11 @@ template <class T, int Bytes>
     }
     TExpBlock<T> fast(src, n, nOut, pf), slow(src, n, nOut, ps), signal(line, nLine, nOut, pg);
     out[0] = (fast.First() - slow.First()) - signal.First();
+    // Each stream's averages of the block (entry 0 the one before it), divided while the running
+    // sums of later entries are stepped, so that the divider works beside the chains.
+    T avgA[kBlock + 1], avgB[kBlock + 1], avgC[kBlock + 1], avgD[kBlock + 1], avgE[kBlock + 1];
+    constexpr int W = indicator_support::TLanes<double, Bytes>::kWidth;
+    using indicator_support::AveragesLanes;
     for (int k = 1; k < nOut;) {
         const int count = std::min(kBlock, nOut - k);
         const int ahead = std::min(kBlock, nLine - made);
@@ -149,11 +206,23 @@ template <class T, int Bytes>
             sumsB[i] = advance(b, src, t, ps);
             sumsC[i] = advance(c, line, signal.base + k + i, pg);
         };
+        int divided = 0; // entries of all five streams whose averages are formed
         {
             T d = fastLong.sum, e = slowLong.sum;
             for (int i = 0; i < both; ++i) {
                 stepShort(i);
                 longStep(i, d, e);
+                // The lanes of the group two before the last one stepped, whose sums have left the
+                // store queue by now.
+                if ((i & (W - 1)) == W - 1 && i >= 3 * W - 1) {
+                    const int j = i + 1 - 3 * W;
+                    AveragesLanes<T, Bytes>(sumsA + j, W, pf, avgA + 1 + j);
+                    AveragesLanes<T, Bytes>(sumsB + j, W, ps, avgB + 1 + j);
+                    AveragesLanes<T, Bytes>(sumsC + j, W, pg, avgC + 1 + j);
+                    AveragesLanes<T, Bytes>(sumsD + j, W, pf, avgD + 1 + j);
+                    AveragesLanes<T, Bytes>(sumsE + j, W, ps, avgE + 1 + j);
+                    divided = j + W;
+                }
             }
             fastLong.sum = d;
             slowLong.sum = e;
@@ -164,12 +233,17 @@ template <class T, int Bytes>
         slow.sum = b;
         signal.sum = c;
         stepLong(both, ahead);
-        fast.template Form<Bytes>(sumsA, k, count, averages, f);
-        slow.template Form<Bytes>(sumsB, k, count, averages, s);
-        signal.template Form<Bytes>(sumsC, k, count, averages, g);
-        for (int i = 0; i < count; ++i)
-            out[k + i] = (f[i] - s[i]) - g[i];
-        if (ahead > 0) formLong(ahead);
+        AveragesLanes<T, Bytes>(sumsA + divided, count - divided, pf, avgA + 1 + divided);
+        AveragesLanes<T, Bytes>(sumsB + divided, count - divided, ps, avgB + 1 + divided);
+        AveragesLanes<T, Bytes>(sumsC + divided, count - divided, pg, avgC + 1 + divided);
+        BlendCombined<T, Bytes, true>(fast, avgA, slow, avgB, &signal, avgC, k, count, out + k);
+        if (ahead > 0) {
+            AveragesLanes<T, Bytes>(sumsD + divided, ahead - divided, pf, avgD + 1 + divided);
+            AveragesLanes<T, Bytes>(sumsE + divided, ahead - divided, ps, avgE + 1 + divided);
+            BlendCombined<T, Bytes, false>(fastLong, avgD, slowLong, avgE, nullptr, nullptr, made, ahead,
+                                           line + made);
+            made += ahead;
+        }
         k += count;
     }
 }

@@ -154,12 +154,155 @@ inline void Roots(int k, int count, int period, double* sd)
 }
 
 #if ZEVA_INDICATOR_AVX2
+// Four values of T in the register type the multiply-add takes.
+template <class T> struct TNative;
+template <> struct TNative<double> {
+    using Type = __m256d;
+};
+template <> struct TNative<float> {
+    using Type = __m128;
+};
+
+// Four window sums in T lanes: sum + x rounded once, formed as the multiply-add x * 1 + sum (the
+// product is exact) so that it runs on the multiply units while the adders take the deviations.
+ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline __m256d ExactAdd(__m256d sum, __m256d x, __m256d one)
+{
+    return _mm256_fmadd_pd(x, one, sum);
+}
+ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline __m128 ExactAdd(__m128 sum, __m128 x, __m128 one)
+{
+    return _mm_fmadd_ps(x, one, sum);
+}
+
+// p[0 .. 3] = sqrt(p[0 .. 3] / divisor), as Roots takes them.
+ZEVA_TARGET_AVX2 [[gnu::always_inline]] inline void Root(double* p, __m256d divisor)
+{
+    _mm256_storeu_pd(p, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(p), divisor)));
+}
+
+// Sample deviations of the windows in groups of 16 (four vectors of four lanes), pipelined: while
+// the squared deviations of one group are summed, the window sums of the next are formed, so that
+// the adders and the multiply units share the work. Each window's sum and squared deviations keep
+// their own order, as in SquaredDeviations (mean - x is the deviation's negative, whose square is
+// the same), so the bits are those. `middle` steps as there. Returns the windows done, a multiple
+// of 16; sd receives their deviations.
+//
+// The deviations read the values from values, src's as they are or already in double.
+template <class T, class X, class M>
+ZEVA_TARGET_AVX2 int FusedDeviations(const T* src, const X* values, int count, int period, double* sd,
+                                     M& middle, int first)
+{
+    using V = indicator_support::TLanes<double, 32>::Vec;
+    constexpr int W = 4;
+    constexpr int C = 4;
+    constexpr int G = W * C;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    using Native = typename TNative<T>::Type;
+    const int groups = count / G;
+    if (groups == 0) return 0;
+    Native one = reinterpret_cast<Native>(Source{} + T(1));
+    asm("" : "+x"(one)); // kept opaque, so that the multiply-add by 1 stays one
+    auto load = [](const T* p) __attribute__((always_inline))
+    {
+        Source x;
+        std::memcpy(&x, p, sizeof x);
+        return reinterpret_cast<Native>(x);
+    };
+    const V divisor = V{} + static_cast<double>(period);
+    const __m256d rootDivisor = _mm256_set1_pd(static_cast<double>(period - 1));
+    V m[C];
+    {
+        Native s[C] = {};
+        for (int i = 0; i < period; ++i) {
+#pragma GCC unroll 4
+            for (int c = 0; c < C; ++c)
+                s[c] = ExactAdd(s[c], load(src + i + c * W), one);
+        }
+#pragma GCC unroll 4
+        for (int c = 0; c < C; ++c)
+            m[c] = __builtin_convertvector(reinterpret_cast<Source>(s[c]), V) / divisor;
+    }
+    // The roots of a group's lanes are taken one at a time in the sweeps of the next, so that the
+    // divider works beside the other units; sd holds the sums of squares until then.
+    int rooted = 0; // the vectors of sd rooted so far
+    M local = middle;
+    for (int g = 0; g < groups; ++g) {
+        const T* x = src + g * G;
+        const X* v = values + g * G;
+        typedef X Value __attribute__((vector_size(W * sizeof(X))));
+        auto value = [v](int at) __attribute__((always_inline))
+        {
+            Value r;
+            std::memcpy(&r, v + at, sizeof r);
+            return __builtin_convertvector(r, V);
+        };
+        const int end = first + (g + 1) * G;
+        V a[C] = {};
+        if (g + 1 < groups) {
+            const T* y = x + G;
+            Native s[C] = {};
+            for (int i = 0; i < period; ++i) {
+                if (local.k < end) local.Step();
+                if ((i & 3) == 3 && rooted < g * C) Root(sd + W * rooted++, rootDivisor);
+#pragma GCC unroll 4
+                for (int c = 0; c < C; ++c) {
+                    s[c] = ExactAdd(s[c], load(y + i + c * W), one);
+                    const V d = m[c] - value(i + c * W);
+                    a[c] = a[c] + d * d;
+                }
+            }
+#pragma GCC unroll 4
+            for (int c = 0; c < C; ++c)
+                m[c] = __builtin_convertvector(reinterpret_cast<Source>(s[c]), V) / divisor;
+        } else {
+            for (int i = 0; i < period; ++i) {
+                if (local.k < end) local.Step();
+                if ((i & 3) == 3 && rooted < g * C) Root(sd + W * rooted++, rootDivisor);
+#pragma GCC unroll 4
+                for (int c = 0; c < C; ++c) {
+                    const V d = m[c] - value(i + c * W);
+                    a[c] = a[c] + d * d;
+                }
+            }
+        }
+        local.StepTo(end);
+        while (rooted < g * C)
+            Root(sd + W * rooted++, rootDivisor);
+#pragma GCC unroll 4
+        for (int c = 0; c < C; ++c)
+            indicator_support::TLanes<double, 32>::Store(sd + g * G + c * W, a[c]);
+    }
+    while (rooted < groups * C)
+        Root(sd + W * rooted++, rootDivisor);
+    middle = local;
+    return groups * G;
+}
+
 template <class T, class M>
 ZEVA_TARGET_AVX2 void DeviationsAvx2(const T* src, int count, int period, double* sd, M& middle, int first)
 {
-    SquaredDeviations<T, 32>(src, count, period, sd, middle, first);
+    int done = 0;
+    if constexpr (std::is_same_v<T, float>) {
+        // The windows' values in double once, not once for each window they are in.
+        constexpr int kMostConverted = kBlock + 512;
+        const int span = count + period - 1;
+        if (span <= kMostConverted) {
+            double values[kMostConverted];
+            int i = 0;
+            for (; i + 4 <= span; i += 4)
+                _mm256_storeu_pd(values + i, _mm256_cvtps_pd(_mm_loadu_ps(src + i)));
+            for (; i < span; ++i)
+                values[i] = src[i];
+            done = FusedDeviations(src, values, count, period, sd, middle, first);
+        } else {
+            done = FusedDeviations(src, src, count, period, sd, middle, first);
+        }
+    } else {
+        done = FusedDeviations(src, src, count, period, sd, middle, first);
+    }
+    SquaredDeviations<T, 32>(src + done, count - done, period, sd + done, middle, first + done);
     const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
-    int k = 0;
+    int k = done;
     for (; k + 4 <= count; k += 4)
         _mm256_storeu_pd(sd + k, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(sd + k), divisor)));
     Roots(k, count, period, sd);
@@ -182,6 +325,57 @@ void WindowDeviations(const T* src, int count, int period, double* sd, M& middle
         _mm_storeu_pd(sd + k, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(sd + k), divisor)));
 #endif
     Roots(k, count, period, sd);
+}
+
+// The bands of count outputs from their deviations and, in upper, the middle band's running
+// sums over p bars: middle = T(sum / p); upper/lower = T(middle +/- width * deviation), the
+// deviation 1e-10 where it is 0.
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void BandsLanes(const double* sd, int count, int p, double width, T* upper,
+                                              T* lower)
+{
+    using D = indicator_support::TLanes<double, Bytes>;
+    using V = typename D::Vec;
+    constexpr int W = D::kWidth;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    const V divisor = V{} + static_cast<double>(p);
+    const V widths = V{} + width;
+    const V floor = V{} + kBandFloor;
+    int k = 0;
+    for (; k + W <= count; k += W) {
+        const V d = D::Load(sd + k);
+        const V deviation = d == 0 ? floor : d;
+        Source sum;
+        std::memcpy(&sum, upper + k, sizeof sum);
+        const Source mid = __builtin_convertvector(__builtin_convertvector(sum, V) / divisor, Source);
+        const V middle = __builtin_convertvector(mid, V);
+        const Source up = __builtin_convertvector(middle + widths * deviation, Source);
+        const Source down = __builtin_convertvector(middle - widths * deviation, Source);
+        std::memcpy(upper + k, &up, sizeof up);
+        std::memcpy(lower + k, &down, sizeof down);
+    }
+    for (; k < count; ++k) {
+        const double deviation = sd[k] == 0 ? kBandFloor : sd[k];
+        const T mid = static_cast<T>(static_cast<double>(upper[k]) / p);
+        upper[k] = static_cast<T>(mid + width * deviation);
+        lower[k] = static_cast<T>(mid - width * deviation);
+    }
+}
+
+#if ZEVA_INDICATOR_AVX2
+template <class T>
+ZEVA_TARGET_AVX2 void BandsAvx2(const double* sd, int count, int p, double width, T* upper, T* lower)
+{
+    BandsLanes<T, 32>(sd, count, p, width, upper, lower);
+}
+#endif
+
+template <class T> void Bands(const double* sd, int count, int p, double width, T* upper, T* lower)
+{
+#if ZEVA_INDICATOR_AVX2
+    if (indicator_support::HasAvx2()) return BandsAvx2(sd, count, p, width, upper, lower);
+#endif
+    BandsLanes<T, 16>(sd, count, p, width, upper, lower);
 }
 
 } // namespace
@@ -235,12 +429,7 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
         } else {
             WindowDeviations(src + base + k0 - period, count, period, sd, middle, k0);
         }
-        for (int k = k0; k < k0 + count; ++k) {
-            const double deviation = sd[k - k0] == 0 ? kBandFloor : sd[k - k0];
-            const T mid = static_cast<T>(static_cast<double>(upper[k]) / p);
-            upper[k] = static_cast<T>(mid + width * deviation);
-            lower[k] = static_cast<T>(mid - width * deviation);
-        }
+        Bands(sd, count, p, width, upper + k0, lower + k0);
     }
     return TRUE;
 }

@@ -1,5 +1,7 @@
 #include "foundation/data/DataTable.h"
 
+#include <cstring>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -105,6 +107,11 @@ std::string_view CDataTable::GetLineView(int index) const
     if (index < 0 || index >= m_nLineCount || static_cast<size_t>(index) >= m_LineSpans.size()) return {};
     const TLineSpan& span = m_LineSpans[static_cast<size_t>(index)];
     return std::string_view(m_Text.data() + span.start, static_cast<size_t>(span.length));
+}
+
+bool CDataTable::TextHolds(char ch) const
+{
+    return !m_Text.empty() && std::memchr(m_Text.data(), ch, m_Text.size()) != nullptr;
 }
 
 CString CDataTable::GetField(int line, int index, BOOL beyondColumns) const

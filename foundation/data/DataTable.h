@@ -31,6 +31,8 @@ public:
     CString GetLine(int index) const;
     // The same line without a copy; valid until the next load.
     std::string_view GetLineView(int index) const;
+    // Whether the loaded text (its header too) holds the character anywhere.
+    bool TextHolds(char ch) const;
     // The lines from index on (before it, when !after) are not read again: the memory of their
     // text goes back to the system, as a long file is read line by line. They read as blanks.
     void ReleaseLines(int index, BOOL after);

@@ -1,8 +1,14 @@
 #include "foundation/data/GenericDataParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "foundation/system/LargeMemory.h"
 #include "platform/core/File.h"
 #include "platform/core/Sync.h"
 
@@ -71,6 +77,8 @@ void CGenericDataParser::ClearText()
 {
     m_nFeedFrom = 0;
     m_nNextFeed = -1;
+    m_nReturnFrom = 0;
+    m_nNextReturn = -1;
     m_Text.assign(1, '\0');
     m_nTextLength = 0;
     m_nPosition = 0;
@@ -88,6 +96,8 @@ int CGenericDataParser::ReadWholeFile(LPCTSTR path)
     try {
         const ULONGLONG length = file.GetLength();
         if (length >= static_cast<ULONGLONG>(INT_MAX)) return kOpenFailed;
+        m_Text.reserve(static_cast<size_t>(length) + 1);
+        AdviseHugePages(m_Text.data(), m_Text.capacity());
         m_Text.assign(static_cast<size_t>(length) + 1, '\0');
         const UINT read = length ? file.Read(m_Text.data(), static_cast<UINT>(length)) : 0;
         m_nTextLength = static_cast<int>(read);
@@ -123,6 +133,8 @@ int CGenericDataParser::LoadText(const char* text, int length, BOOL parseFirstLi
 {
     ClearText();
     if (text && length > 0) {
+        m_Text.reserve(static_cast<size_t>(length) + 1);
+        AdviseHugePages(m_Text.data(), m_Text.capacity());
         m_Text.assign(static_cast<size_t>(length) + 1, '\0');
         std::memcpy(m_Text.data(), text, static_cast<size_t>(length));
         m_nTextLength = length;
@@ -181,8 +193,12 @@ void CGenericDataParser::GetNextLineSpan(int* start, int* length)
         m_nFeedFrom = end;
         m_nNextFeed = feed ? static_cast<int>(static_cast<const char*>(feed) - text) : n;
     }
-    const void* cr = std::memchr(text + end, '\r', static_cast<size_t>(m_nNextFeed - end));
-    end = cr ? static_cast<int>(static_cast<const char*>(cr) - text) : m_nNextFeed;
+    if (end < m_nReturnFrom || end > m_nNextReturn) {
+        const void* cr = std::memchr(text + end, '\r', static_cast<size_t>(n - end));
+        m_nReturnFrom = end;
+        m_nNextReturn = cr ? static_cast<int>(static_cast<const char*>(cr) - text) : n;
+    }
+    end = std::min(m_nNextReturn, m_nNextFeed);
     *length = end - m_nPosition;
     int pos = end;
     if (m_bKeepEmptyLines) {
@@ -208,7 +224,29 @@ int CGenericDataParser::CountLines() const
     // line without one counts too.
     if (n <= 0) return 0;
     int lines = 0;
-    for (int pos = 0; pos < n; ++pos)
+    int pos = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time; the one after each (the text ends in a 0) tells a carriage
+    // return that a line feed follows.
+    // Each byte lane counts its line ends (a match is -1) for at most 255 steps, then the lanes'
+    // counts are summed.
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    while (pos + 16 <= n) {
+        __m128i counts = _mm_setzero_si128();
+        for (int step = 0; step < 255 && pos + 16 <= n; ++step, pos += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos + 1));
+            const __m128i ends =
+                _mm_or_si128(_mm_cmpeq_epi8(here, feed),
+                             _mm_andnot_si128(_mm_cmpeq_epi8(next, feed), _mm_cmpeq_epi8(here, ret)));
+            counts = _mm_sub_epi8(counts, ends);
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    for (; pos < n; ++pos)
         lines += (text[pos] == '\n') | (text[pos] == '\r' && text[pos + 1] != '\n');
     return lines + (IsLineEnd(text[n - 1]) ? 0 : 1);
 }

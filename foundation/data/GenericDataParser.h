@@ -87,5 +87,8 @@ private:
     // The first line feed at or after m_nFeedFrom (the text's length when there is none).
     int m_nFeedFrom = 0;
     int m_nNextFeed = -1;
+    // The same for carriage returns: a text without any is searched for them once.
+    int m_nReturnFrom = 0;
+    int m_nNextReturn = -1;
     WaitFunction m_Wait;
 };

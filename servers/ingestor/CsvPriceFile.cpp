@@ -119,6 +119,13 @@ LONGLONG MakeLocal(const Fields& d, const TimeOfDay& t)
     return QxLocalFieldsToTime(fields, -1, &value) ? value : 0;
 }
 
+// The seconds into its day of a time of day, its fields held to their ranges as MakeLocal holds
+// them.
+LONGLONG SecondsOf(const TimeOfDay& t)
+{
+    return LONGLONG(Clamp(t.hour, 0, 23)) * 3600 + Clamp(t.minute, 0, 59) * 60 + Clamp(t.second, 0, 59);
+}
+
 int Count(const CString& s, char ch)
 {
     int n = 0;
@@ -332,7 +339,19 @@ LONGLONG ReadDateTimeText(std::string_view text, TDateTextCache& cache, LONGLONG
             if (cache.barDate != barDate) {
                 const Fields d = DayOf(barDate);
                 cache = {barDate, d.year, d.month, d.day};
+                // The zone is asked at the day's midnight, every six hours and at its last second:
+                // no zone changes its offset and back in less, so where every answer is the
+                // midnight's plus the seconds the day's times are too.
+                cache.midnight = MakeLocal(d, TimeOfDay{});
+                cache.steady = cache.midnight != 0;
+                for (const TimeOfDay probe :
+                     {TimeOfDay{6, 0, 0}, TimeOfDay{12, 0, 0}, TimeOfDay{18, 0, 0}, TimeOfDay{23, 59, 59}})
+                    cache.steady = cache.steady && MakeLocal(d, probe) == cache.midnight + SecondsOf(probe);
+                // Else the day's times go to the zone one by one, its last question the day's
+                // midnight, as when the bar's date was read.
+                if (!cache.steady) MakeLocal(d, TimeOfDay{});
             }
+            if (cache.steady) return cache.midnight + SecondsOf(t);
             return MakeLocal({cache.year, cache.month, cache.day}, t);
         }
     } else if (!readAsTime) {

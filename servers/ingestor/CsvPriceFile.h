@@ -39,10 +39,13 @@ BOOL IsIgnoredPriceLine(const CString& line);
 LONGLONG ReadDateTimeText(const CString& text, LONGLONG barDate = 0, BOOL readAsTime = FALSE);
 
 // What reading one file's dates keeps from one line to the next: the day of the last bar date a
-// time alone was given.
+// time alone was given, its local midnight, and whether the zone's offset holds all that day (so
+// that a time of day is the midnight and its seconds).
 struct TDateTextCache {
     LONGLONG barDate = 0;
     int year = 0, month = 0, day = 0;
+    LONGLONG midnight = 0;
+    bool steady = false;
 };
 
 // The same for a text the caller holds, with the same answers: the plain forms of price files

@@ -13,6 +13,7 @@
 #include "foundation/base/SafeArray.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/system/LargeMemory.h"
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/Exception.h"
 
@@ -33,6 +34,7 @@ template <class T> void AllocZeroed(T*& p, int count)
     static_assert(std::is_trivially_copyable_v<T>, "zeroed storage needs a trivially copyable type");
     if (p || count < 1) return;
     p = static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T)));
+    if (p) AdviseHugePages(p, static_cast<size_t>(count) * sizeof(T));
 }
 
 template <class T> void FreeArray(T*& p)

@@ -94,10 +94,34 @@ LONGLONG LocalMidnight(LONGLONG when)
     return QxLocalFieldsToTime(parts, -1, &midnight) ? midnight : when;
 }
 
-BOOL SameLocalDay(LONGLONG a, LONGLONG b)
+// The local midnight that starts when's day. Every moment from one local midnight to the next
+// has the first one: the day last found, [start, end), answers the moments of that day without
+// the zone being asked again. Its last two hours are left to the zone, where a clock set back over
+// midnight could repeat the next day's first hour.
+LONGLONG CachedMidnight(LONGLONG when, LONGLONG& start, LONGLONG& end)
 {
-    return LocalMidnight(a) == LocalMidnight(b);
+    if (when >= start && when < end) return start;
+    const LONGLONG midnight = LocalMidnight(when);
+    constexpr LONGLONG kHour = 3600;
+    const LONGLONG next = LocalMidnight(midnight + 30 * kHour);
+    if (midnight <= when && when < next && next - midnight >= 20 * kHour && next - midnight <= 28 * kHour) {
+        start = midnight;
+        end = next - 2 * kHour;
+    }
+    return midnight;
 }
+
+// Whether moments fall on one local day, the days found kept from call to call.
+class TLocalDays {
+public:
+    BOOL Same(LONGLONG a, LONGLONG b)
+    {
+        return CachedMidnight(a, m_start, m_end) == CachedMidnight(b, m_start, m_end);
+    }
+
+private:
+    LONGLONG m_start = 0, m_end = 0;
+};
 
 template <class T> T* Series(IData* data, HRESULT (IData::*get)(void**))
 {
@@ -114,11 +138,12 @@ template <class T> void DecumulateVolume(IData* data, int entries)
     data->get_TimePtr(&times);
     if (!volume || !times || entries < 2) return;
 
+    TLocalDays days;
     int i = 1;
-    while (i < entries && SameLocalDay(times[i], times[i - 1]))
+    while (i < entries && days.Same(times[i], times[i - 1]))
         ++i;
     int k = i;
-    while (k + 1 < entries && SameLocalDay(times[k + 1], times[i]))
+    while (k + 1 < entries && days.Same(times[k + 1], times[i]))
         ++k;
     // The second day, or the first when the second has a single entry, must never fall.
     int from = i, to = k;
@@ -129,7 +154,7 @@ template <class T> void DecumulateVolume(IData* data, int entries)
     for (int j = from + 1; j <= to && j < entries; ++j)
         if (volume[j] < volume[j - 1]) return;
     for (int j = entries - 1; j >= 1; --j) {
-        if (!SameLocalDay(times[j], times[j - 1])) continue;
+        if (!days.Same(times[j], times[j - 1])) continue;
         const T v = volume[j] - volume[j - 1];
         volume[j] = v < T(0) ? T(0) : v;
     }
@@ -678,37 +703,46 @@ bool IsPlainLine(std::string_view line)
            line.find(" PM") == std::string_view::npos && line.find(" AM") == std::string_view::npos;
 }
 
+// The plain decimal at p (digits with a point, an optional '-' before them) up to the first
+// character that is none of those: an integer below 2^53 over a power of ten up to 10^22, both
+// exact, so their quotient is the correctly rounded value that strtod gives. False (nothing read)
+// for any other form or for more than 19 characters after the sign; *stop is where it stopped.
+bool ReadPlainDecimal(const char* p, const char* end, double* value, const char** stop)
+{
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    std::uint64_t digits = 0;
+    const char* q = p;
+    for (; q < end && digit(*q); ++q)
+        digits = digits * 10 + std::uint64_t(*q - '0');
+    int count = static_cast<int>(q - p), decimals = 0;
+    if (q < end && *q == '.') {
+        const char* const fraction = ++q;
+        for (; q < end && digit(*q); ++q)
+            digits = digits * 10 + std::uint64_t(*q - '0');
+        decimals = static_cast<int>(q - fraction);
+        count += decimals;
+    }
+    *stop = q;
+    if (count == 0 || q - p > 19 || digits > (std::uint64_t(1) << 53)) return false;
+    const double v = double(digits) / kTens[decimals];
+    *value = negative ? -v : v;
+    return true;
+}
+
 // atof's reading of a field: plain decimals directly (correctly rounded, as strtod), anything
 // else (exponents, hexadecimal, blanks, signs, text after the number) through strtod itself.
 double ReadNumber(std::string_view field)
 {
-    // Digits with a point: an integer below 2^53 over a power of ten up to 10^22, both exact, so
-    // their quotient is the correctly rounded value that strtod gives.
     {
-        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        std::size_t i = field.size() > 0 && field[0] == '-' ? 1 : 0;
-        const bool negative = i == 1;
-        std::uint64_t digits = 0;
-        int count = 0, decimals = -1;
-        bool plain = i < field.size() && field.size() - i <= 19;
-        for (; plain && i < field.size(); ++i) {
-            const char c = field[i];
-            if (c >= '0' && c <= '9') {
-                digits = digits * 10 + std::uint64_t(c - '0');
-                ++count;
-                if (decimals >= 0) ++decimals;
-            } else if (c == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                plain = false;
-            }
-        }
-        if (plain && count > 0 && digits <= (std::uint64_t(1) << 53)) {
-            const double value = double(digits) / kTens[decimals < 0 ? 0 : decimals];
-            return negative ? -value : value;
-        }
+        double value = 0;
+        const char* stop = nullptr;
+        if (ReadPlainDecimal(field.data(), field.data() + field.size(), &value, &stop) &&
+            stop == field.data() + field.size())
+            return value;
     }
     bool plain = !field.empty() && field.size() < 40;
     for (std::size_t i = 0; plain && i < field.size(); ++i) {
@@ -738,13 +772,13 @@ bool CarriesTimeOfDay(std::string_view text)
 
 } // namespace
 
-BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar)
+BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar, bool plainText)
 {
     bar = Bar{};
     // Fields beyond the last recognised column position take no part.
     const int headerFields = std::min<int>(table.m_ColumnNames.GetSize(), kColumns);
     const std::string_view view = table.GetLineView(index);
-    if (table.m_strDelimiter.GetLength() == 1 && IsPlainLine(view))
+    if (table.m_strDelimiter.GetLength() == 1 && (plainText || IsPlainLine(view)))
         return ParsePlainLine(view, table.m_strDelimiter[0], headerFields, bar);
 
     CString line = table.GetLine(index);
@@ -775,6 +809,26 @@ BOOL CIngestor::ParsePlainLine(std::string_view line, char delimiter, int header
     for (int i = 0; i < m_nColumnCount; ++i) {
         // A field past the line's last delimiter is missing, as CDataTable::ExtractField has it.
         if (p > end) return FALSE;
+        // A price or volume in plain decimals is read as its field is found; TakeField reads it the same.
+        double* number = nullptr;
+        switch (m_ColumnTypes[i]) {
+        case COLUMN_OPEN: number = &bar.open; break;
+        case COLUMN_HIGH: number = &bar.high; break;
+        case COLUMN_LOW: number = &bar.low; break;
+        case COLUMN_CLOSE: number = &bar.close; break;
+        case COLUMN_VOLUME: number = &bar.volume; break;
+        case COLUMN_OPEN_INTEREST: number = &bar.openInterest; break;
+        default: break;
+        }
+        if (number) {
+            const char* stop = nullptr;
+            double value = 0;
+            if (ReadPlainDecimal(p, end, &value, &stop) && (stop == end || *stop == delimiter)) {
+                *number = value;
+                p = stop + 1;
+                continue;
+            }
+        }
         const char* q = p;
         while (q < end && *q != delimiter)
             ++q;
@@ -852,18 +906,7 @@ BOOL CIngestor::FinishBar(Bar& bar, BOOL dateHadTime)
 
 LONGLONG CIngestor::DayStart(LONGLONG when)
 {
-    // Every moment from one local midnight to the next has the first one: the day last found
-    // answers the bars of that day without the zone being asked again. Its last two hours are left
-    // to the zone, where a clock set back over midnight could repeat the next day's first hour.
-    if (when >= m_DayStart && when < m_DayEnd) return m_DayStart;
-    const LONGLONG midnight = LocalMidnight(when);
-    constexpr LONGLONG kHour = 3600;
-    const LONGLONG next = LocalMidnight(midnight + 30 * kHour);
-    if (midnight <= when && when < next && next - midnight >= 20 * kHour && next - midnight <= 28 * kHour) {
-        m_DayStart = midnight;
-        m_DayEnd = next - 2 * kHour;
-    }
-    return midnight;
+    return CachedMidnight(when, m_DayStart, m_DayEnd);
 }
 
 int CIngestor::ReadingStep(CDataTable& table)
@@ -907,8 +950,11 @@ int CIngestor::ReadingStep(CDataTable& table)
     LONGLONG lastKey = 0;
     BOOL outOfOrder = FALSE;
     BOOL previousZeroVolume = FALSE, inZeroRun = FALSE, firstVisited = TRUE;
+    // The keys stored, for the runs of bars without volume to be taken back: kept only where they are.
     std::vector<LONGLONG> keys;
-    keys.reserve(static_cast<size_t>(std::max(0, capacity)));
+    if (dropZeroVolumeRuns) keys.reserve(static_cast<size_t>(std::max(0, capacity)));
+    // A text without quotes, saved HTML or blanks has plain lines only: they are not searched one by one.
+    const bool plainText = !table.TextHolds('"') && !table.TextHolds('<') && !table.TextHolds(' ');
 
     for (int v = 0; v < lines && stored < capacity; ++v) {
         const int index = ascending ? lines - 1 - v : v;
@@ -916,7 +962,7 @@ int CIngestor::ReadingStep(CDataTable& table)
         // are not held whole at once.
         if (v > 0 && v % kReleaseEvery == 0) table.ReleaseLines(ascending ? index + 1 : index, ascending);
         Bar bar;
-        if (!ParseLine(table, index, bar)) continue;
+        if (!ParseLine(table, index, bar, plainText)) continue;
         if (bar.open == 0 && bar.high == 0 && bar.low == 0 && bar.close == 0) {
             if (skipZeroBars) continue;
             data->put_Error(1);
@@ -957,7 +1003,7 @@ int CIngestor::ReadingStep(CDataTable& table)
         const LONGLONG* time = bar.time != 0 ? &bar.time : nullptr;
         data->SetDPos(stored, &bar.date, time, bar.close, bar.open, bar.high, bar.low, bar.volume,
                       bar.openInterest, nullptr, 0);
-        keys.push_back(key);
+        if (dropZeroVolumeRuns) keys.push_back(key);
         lastKey = key;
         ++stored;
     }

@@ -69,7 +69,8 @@ private:
     BOOL MetaStockStep();
     int HeaderStep(const CDataTable& table);
     int ReadingStep(CDataTable& table);
-    BOOL ParseLine(const CDataTable& table, int line, Bar& bar);
+    // plainText: no line of the table holds a quote, a '<' or a blank.
+    BOOL ParseLine(const CDataTable& table, int line, Bar& bar, bool plainText);
     // A line without quotes or "AM"/"PM" times, split where it lies.
     BOOL ParsePlainLine(std::string_view line, char delimiter, int headerFields, Bar& bar);
     // One field of a line into its column's part of the bar; FALSE for an empty one.

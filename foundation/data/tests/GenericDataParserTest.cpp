@@ -140,6 +140,12 @@ TEST(GenericDataParser, CountsEveryLineWithOrWithoutAFinalBreak)
         {"a\nb\nc", 3}, {"a\nb\nc\n", 3}, {"a\r\nb\r\nc\r\n", 3},
         {"a\rb\rc", 3}, {"a\n\n\nb", 4},  {"a\r\n\r\nb\r\n", 3},
         {"\n", 1},      {"x", 1},         {"a\n\r\nb", 3},
+        // Longer texts, read many characters at a time: a carriage return and its line feed either
+        // side of the sixteenth character, a lone carriage return among them, one ending the text.
+        {"abcdefghijklmno\r\npqrstuvwxyz0123\r\nz", 3},
+        {std::string(20, 'a') + "\r" + std::string(20, 'b') + "\n" + "c", 3},
+        {std::string(31, 'a') + "\r", 1},
+        {std::string(15, 'a') + "\n\n" + std::string(15, 'b') + "\r\r" + std::string(15, 'c'), 5},
     };
     for (const Case& c : cases) {
         CGenericDataParser parser;

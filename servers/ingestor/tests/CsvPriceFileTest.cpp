@@ -168,6 +168,32 @@ TEST(CsvPriceFile, TimeTexts)
         EXPECT_EQ(ReadDateTimeText(c.text, bar, c.asTime), c.expected) << c.text;
 }
 
+// A time column's fields read with the day kept from one line to the next, as a file is read,
+// over ordinary days and (where the zone has them, as in the New York run) the days its clocks
+// go forward and back: each is the local instant of that day and time.
+TEST(CsvPriceFile, TimeColumnFieldsReadAsTheirDaysInstants)
+{
+    struct Day {
+        int year, month, day;
+    } const days[] = {{2026, 3, 6}, {2026, 3, 8}, {2026, 3, 9}, {2026, 11, 1}, {2026, 11, 2}, {2026, 6, 15}};
+    struct Time {
+        const char* text;
+        int hour, minute, second;
+    } const times[] = {{"0:30", 0, 30, 0},
+                       {"3:00", 3, 0, 0},
+                       {"9:30", 9, 30, 0},
+                       {"16:00:15", 16, 0, 15},
+                       {"23:59", 23, 59, 0}};
+    TDateTextCache cache;
+    for (const Day& d : days) {
+        const LONGLONG date = Local(d.year, d.month, d.day);
+        for (const Time& t : times)
+            EXPECT_EQ(ReadDateTimeText(std::string_view(t.text), cache, date, TRUE),
+                      Local(d.year, d.month, d.day, t.hour, t.minute, t.second))
+                << d.year << "-" << d.month << "-" << d.day << " " << t.text;
+    }
+}
+
 TEST(CsvPriceFile, TimeWithoutDateBelongsToToday)
 {
     QxSetFixedNow(Local(2015, 6, 10, 12, 0));
