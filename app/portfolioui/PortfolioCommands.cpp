@@ -551,10 +551,11 @@ void CPortfoliosView::ApplyAddGroup()
             m_AddZEVAFileRunner();
         else if (GetSafeHwnd())
             SendMessage(WM_COMMAND, ID_PV_ADDZEVAFILE, 0);
+        // The new portfolio is saved when its caller adopts it; the document's own is unchanged.
     } else {
         UpdateCurrentRowMark();
+        MarkModified();
     }
-    MarkModified();
     UpdateCommandStates();
 }
 

@@ -2,6 +2,7 @@
 // list file or of a tool's UM_ADDTOPORTFOLIO.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/core/ZEVAApp.h"
 #include "app/portfolioui/MassSymbolImportDlg.h"
@@ -32,6 +33,8 @@ constexpr LPCSTR kImportedText = "Completed importing %i symbols";
 constexpr LPCSTR kCreateGroupText = "Create Portfolio Group";
 constexpr int kFirstInvestmentRow = 1;
 constexpr UINT kSelectInvestmentDelayMs = 50;
+// The list action that adds the chosen prediction files.
+constexpr int kAddFilesAction = 0;
 
 // Adds the upper-case, trimmed symbol once; FALSE when it was empty, invalid or already there.
 BOOL AddDistinctSymbol(CString symbol, CStringArray& symbols)
@@ -334,18 +337,21 @@ int CPortfoliosView::NewPortfolio(std::unique_ptr<CPortfolio>* made)
     if (m_pInvestmentPM) portfolio->SetProgramManager(m_pInvestmentPM.get());
     SetListItemCount(0, TRUE);
     m_bNewPortfolioMode = TRUE;
+    m_bFilesAwaitAdoption = FALSE;
+    m_strListAwaitingAdoption.Empty();
     m_pPortfolio = portfolio.get();
     AfxMessageBox(kCreateGroupText, MB_OK | MB_ICONINFORMATION, 7013);
     const BOOL added = m_GroupAdder ? m_GroupAdder(*portfolio) : [&] {
-        CPortfolioGroupEditor editor(this, portfolio.get(), this);
-        if (editor.DoModal() != IDOK) return FALSE;
-        portfolio->AddGroup(new CPortfolioGroup(editor.m_GroupCopy));
-        return TRUE;
+        // Add Group adds it at once in this mode, then asks for the portfolio's files.
+        AddGroup();
+        return portfolio->GroupCount >= 1 ? TRUE : FALSE;
     }();
     m_bNewPortfolioMode = FALSE;
     // The view never points at a portfolio its caller may delete: the adopted one is named later.
     m_pPortfolio = previous;
     if (!added || portfolio->GroupCount < 1) {
+        m_bFilesAwaitAdoption = FALSE;
+        m_strListAwaitingAdoption.Empty();
         RefreshList();
         return 0;
     }
@@ -363,6 +369,14 @@ void CPortfoliosView::SetViewPortfolio(CPortfolio* portfolio)
 {
     m_pPortfolio = portfolio;
     RefreshList();
+    // What the new portfolio's Add ZEVA File chose goes into the portfolio adopted for it.
+    const CString list = std::exchange(m_strListAwaitingAdoption, CString());
+    if (std::exchange(m_bFilesAwaitAdoption, FALSE) && m_PendingFiles.GetSize() > 0) {
+        SetListActionRunner(kAddFilesAction, [this] { ApplyAddFiles(); });
+        QueueListAction(kAddFilesAction);
+    } else if (!list.IsEmpty() && m_pPortfolio) {
+        StartSymbolImport(list);
+    }
 }
 
 LRESULT CPortfoliosView::OnFileDataLoaded(WPARAM, LPARAM)
@@ -536,7 +550,6 @@ constexpr LPCSTR kFilesFirstFilter =
     "|*.txt|Symbol List (1 Symbol per Line) (*.csv) |*.csv|All Files (*.*) |*.*||";
 constexpr LPCSTR kInvalidPathText = "%s\nfile contains an invalid path\nplease verify the path and try again";
 constexpr DWORD kAddFilesDialogFlags = 0x8830C;
-constexpr int kAddFilesAction = 0;
 constexpr int kCsvType = 0;
 constexpr int kTextType = 2;
 
@@ -585,12 +598,20 @@ void CPortfoliosView::AddFiles()
         if (type == kCsvType || type == kTextType) {
             const CString list = m_PendingFiles[0];
             m_PendingFiles.RemoveAll();
-            StartSymbolImport(list);
+            // A new portfolio is not the view's until its caller adopts it: the import waits.
+            if (m_bNewPortfolioMode)
+                m_strListAwaitingAdoption = list;
+            else
+                StartSymbolImport(list);
             return;
         }
     }
     if (m_PendingFiles.GetSize() < 1) return;
     m_nAddFilesGroup = target;
+    if (m_bNewPortfolioMode) {
+        m_bFilesAwaitAdoption = TRUE;
+        return;
+    }
     SetListActionRunner(kAddFilesAction, [this] { ApplyAddFiles(); });
     QueueListAction(kAddFilesAction);
 }

@@ -530,9 +530,10 @@ public:
     const CString& GetLastOpenedFile() const { return m_strLastOpenedFile; }
 
     // ---- a new portfolio ----
-    // The new empty portfolio once its first group was made; null, with the previous portfolio
-    // shown again, when the user cancelled. The view keeps showing the previous portfolio until
-    // SetViewPortfolio names the adopted one.
+    // The new empty portfolio once its first group was made (by Add Group, which then runs Add
+    // ZEVA File); null, with the previous portfolio shown again, when the user cancelled. The view
+    // keeps showing the previous portfolio until SetViewPortfolio names the adopted one: the files
+    // chosen for the new portfolio are added to that one, the symbol list imported into it.
     std::unique_ptr<CPortfolio> RunNewPortfolioWizard() override;
     void SetViewPortfolio(CPortfolio* portfolio) override;
     // 1 when the new portfolio got a group (the caller adopts it), 0 when cancelled.
@@ -872,6 +873,9 @@ private:
     FilesChooser m_FilesChooser;
     CStringArray m_PendingFiles;
     int m_nAddFilesGroup = -1;
+    // Chosen in a new portfolio's Add ZEVA File, waiting until its caller adopts it.
+    BOOL m_bFilesAwaitAdoption = FALSE;
+    CString m_strListAwaitingAdoption;
     struct TMailJob;
     static UINT MailJobWorker(LPVOID param);
     CString m_strMailCAFile;

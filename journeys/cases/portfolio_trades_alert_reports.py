@@ -185,7 +185,7 @@ def run(j):
         j.check("mine's Portfolio Details on" in html, "the page is headed by the portfolio file's name")
         j.check("51.95" in html, "the page holds TTRC's last value")
 
-    with j.step("Portfolio File > New starts an empty portfolio with its first group"):
+    with j.step("Portfolio File > New starts an empty portfolio with its first group and asks for its files"):
         main.activate()
         j.wait(lambda: main.title() == "ZEVA - mine", f"the title to name the saved portfolio ({main.title()!r})")
         painted_mine = caption_pixels(j, main)
@@ -205,6 +205,16 @@ def run(j):
         j.type("Second")
         j.click_node(pf.a11y.find("ZEVA", role="push button", name="OK"))
         j.wait_gone(editor)
+        # The first group asks for the portfolio's files; the file dialog is left with Escape.
+        box = zeva.window("ZEVA", exclude=before)
+        pf.a11y.find("ZEVA", role="label", name="Add ZEVA Files")
+        j.wait_active("ZEVA")
+        j.key("Return")
+        j.wait_gone(box)
+        files = zeva.window(exclude=before)
+        j.wait_active(files.title())
+        j.key("Escape")
+        j.wait_gone(files)
         box = zeva.window("ZEVA", exclude=before)
         pf.a11y.find("ZEVA", role="label", name="Completed New Portfolio File Wizard")
         j.wait_active("ZEVA")
@@ -222,8 +232,8 @@ def run(j):
         # The caption ZEVA paints shows the new name too, not the one it painted before.
         j.wait(lambda: caption_pixels(j, main) != painted_mine, "the painted caption to name the new portfolio")
         j.click_node(pf.a11y.find("ZEVA", role="table cell", name="Management"))
-        # The group's row counts its investments.
-        pf.listed("Second (0)")
+        # The new group is open: its row names it without a count.
+        pf.listed("Second")
         j.check(not any(n.has("showing") for n in pf.a11y.application("ZEVA").find_all("list item", "TTRC")),
                 "the new portfolio lists no TTRC")
 

@@ -10,6 +10,7 @@
 #include "app/core/PortfolioDocument.h"
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioColumns.h"
+#include "app/portfolioui/PortfolioGroupEditor.h"
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioWebUploader.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
@@ -318,6 +319,72 @@ TEST_F(PortfolioFiles, ANewPortfolioIsHandedOverOnlyWithAGroup)
     m_view->SetViewPortfolio(made.get());
     EXPECT_EQ(m_view->GetPortfolio(), made.get());
     m_view->SetViewPortfolio(&m_portfolio);
+}
+
+// A new portfolio's first group asks for its files; what is chosen goes into the portfolio the
+// caller adopts, never into the one the view shows until then.
+TEST_F(PortfolioFiles, ANewPortfoliosFilesGoIntoThePortfolioItsCallerAdopts)
+{
+    pvtest::AddInvestment(m_portfolio, 0, "OLD");
+    MakeView();
+    m_view->SetGroupEditorRunner([](CPortfolioGroupEditor& editor) {
+        editor.m_GroupCopy.Name = "Fresh";
+        return static_cast<INT_PTR>(IDOK);
+    });
+    m_view->SetMassImportRunner([](const TMassImportParams&, int* processed) {
+        *processed = 0;
+        return static_cast<int>(IDOK);
+    });
+    const std::string a = Write("a.csv", "A\n"), b = Write("b.csv", "B\n"), list = Write("list.csv", "ABC\nXYZ\n");
+    const struct {
+        std::vector<std::string> chosen;
+        bool listImport;
+        std::vector<std::string> symbols;
+    } cases[] = {
+        // Two files are added as prediction files, one list is imported.
+        {{a, b}, false, {}},
+        {{list}, true, {"ABC", "XYZ"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.size());
+        m_view->SetFilesChooser([&](const CString&, CStringArray& paths) {
+            for (const std::string& p : c.chosen)
+                paths.Add(p.c_str());
+            return TRUE;
+        });
+        std::unique_ptr<CPortfolio> made;
+        {
+            ScopedMessageBoxRecorder boxes;
+            made = m_view->RunNewPortfolioWizard();
+            ASSERT_NE(made, nullptr);
+            std::vector<std::string> shown;
+            for (const auto& call : boxes.Calls())
+                shown.push_back(call.text.str());
+            EXPECT_EQ(shown, (std::vector<std::string>{"Create Portfolio Group", "Add ZEVA Files"}));
+        }
+        ASSERT_EQ(made->GroupCount, 1);
+        EXPECT_EQ(made->GetGroup(0)->Name, CString("Fresh"));
+        // Until the caller adopts it, nothing runs: a pumped message would reach the old portfolio.
+        EXPECT_EQ(m_view->GetQueuedListActionCount(), 0);
+        EXPECT_FALSE(m_view->IsImportRunning());
+        EXPECT_EQ(made->GetInvestmentCount(), 0);
+
+        ScopedMessageBoxRecorder boxes;
+        m_view->SetViewPortfolio(made.get());
+        if (c.listImport) {
+            ASSERT_TRUE(m_view->IsImportRunning());
+            ASSERT_TRUE(WaitForImport());
+            EXPECT_EQ(GroupSymbols(*made), c.symbols);
+        } else {
+            EXPECT_EQ(m_view->GetQueuedListActionCount(), 1);
+            while (m_view->GetQueuedListActionCount() > 0)
+                m_view->OnProcessListActions(0, 0);
+            EXPECT_EQ(made->GetInvestmentCount(), 2);
+        }
+        EXPECT_EQ(m_portfolio.GetInvestmentCount(), 1) << "the old portfolio is left as it was";
+        m_view->SetViewPortfolio(&m_portfolio);
+        EXPECT_EQ(m_view->GetQueuedListActionCount(), 0) << "the files were added once";
+    }
 }
 
 TEST_F(PortfolioFiles, LoadedDataNamesOnlyACurrentInvestmentWithoutASymbol)
