@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/graphs/AdvGraphTechChartWnd.h"
 #include "foundation/data/DataTable.h"
 #include "foundation/system/RegistryAccess.h"
+#include "graphs/AdvGraphTechChartWnd.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GuiApplication.h"

@@ -11,12 +11,12 @@
 #include <optional>
 #include <utility>
 
-#include "app/graphs/AdvGraphTechChart.h"
-#include "app/graphs/AdvGraphTechChartWnd.h"
-#include "app/graphs/CustomizeTechGraphDlg.h"
-#include "app/graphs/GraphHelpers.h"
-#include "app/graphs/GraphsResource.h"
 #include "foundation/system/RegistryAccess.h"
+#include "graphs/AdvGraphTechChart.h"
+#include "graphs/AdvGraphTechChartWnd.h"
+#include "graphs/CustomizeTechGraphDlg.h"
+#include "graphs/GraphHelpers.h"
+#include "graphs/GraphsResource.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SettingsStore.h"

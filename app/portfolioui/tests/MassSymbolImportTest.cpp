@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/core/tests/FakeTickerbook.h"
-#include "app/graphs/tests/RealTimeTestKit.h"
 #include "app/portfolioui/ArchivedTexts.h"
+#include "graphs/tests/RealTimeTestKit.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/Thread.h"

@@ -4,8 +4,8 @@
 // displayed bars.
 #pragma once
 
-#include "app/graphs/TechChartIndicators.h"
 #include "foundation/trading/TTupleInfo.h"
+#include "graphs/TechChartIndicators.h"
 #include "platform/core/String.h"
 #include "uilib/TGraphLine.h"
 

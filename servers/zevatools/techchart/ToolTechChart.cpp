@@ -5,15 +5,15 @@
 #include <iterator>
 #include <memory>
 
-#include "app/graphs/CustomizeTechGraphDlg.h"
-#include "app/graphs/GraphHelpers.h"
-#include "app/graphs/GraphsResource.h"
-#include "app/graphs/TechChartMenu.h"
 #include "foundation/analysis/SeriesStats.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/time/MarketTimeFrame.h"
+#include "graphs/CustomizeTechGraphDlg.h"
+#include "graphs/GraphHelpers.h"
+#include "graphs/GraphsResource.h"
+#include "graphs/TechChartMenu.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "interfaces/ITickerbook.h"
