@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/TrainingEstimate.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/trading/TrainingEstimate.h"
 #include "graphs/IndicatorWndsCtrl.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"

@@ -1,4 +1,4 @@
-#include "foundation/TrainingEstimate.h"
+#include "foundation/trading/TrainingEstimate.h"
 
 #include <gtest/gtest.h>
 
