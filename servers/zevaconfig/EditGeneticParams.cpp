@@ -1,6 +1,6 @@
 #include "servers/zevaconfig/EditGeneticParams.h"
 
-#include "foundation/MathHelpers.h"
+#include "foundation/analysis/MathHelpers.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/SystemInfo.h"
