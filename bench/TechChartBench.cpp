@@ -115,7 +115,7 @@ void BM_TechChartPaintAllBars(benchmark::State& state)
     chart.Setup(&g_rig->host, 0);
     chart.SetSeriesForTest(n, close.data(), open.data(), high.data(), low.data(), volume.data(), dates.data());
     // Every indicator line drawn: the close stands in for their values.
-    for (TGraphLine<double>& line : chart.m_IndicatorLines)
+    for (TGraphLine<double>& line : chart.m_State.Lines)
         line.SetSize(close.data(), n, line.m_crColor);
     for (auto _ : state) {
         chart.RefreshChart(FALSE);

@@ -19,33 +19,41 @@ constexpr int kMassIndexSmoothing = 9;
 
 void CAdvGraphTechChartWnd::ResizeIndicatorLines(int n)
 {
-    m_IndicatorLines[kLineUpperBand].m_crColor = m_IndicatorLines[kLineLowerBand].m_crColor;
-    for (TGraphLine<double>& line : m_IndicatorLines)
+    m_State.Lines[kLineUpperBand].m_crColor = m_State.Lines[kLineLowerBand].m_crColor;
+    for (TGraphLine<double>& line : m_State.Lines)
         line.SetSize(nullptr, n, line.m_crColor);
 }
 
 int CAdvGraphTechChartWnd::CalculateIndicators(int m)
 {
     ++m_nCalculations;
+    return CalcTechChartIndicators(m_State, m_pClose, m_pHigh, m_pLow, m_pVolume, m_nEntries, m, FALSE);
+}
+
+BOOL CalcTechChartIndicators(TTechChartSettings& s, const double* close, const double* high,
+                             const double* low, const double* volume, int entries, int m,
+                             BOOL offsetMedianPrice)
+{
     double* out[kTechLineCount];
     for (int i = 0; i < kTechLineCount; ++i)
-        out[i] = m_IndicatorLines[i].m_pValues;
+        out[i] = s.Lines[i].m_pValues;
     TTechChartCalc calc;
-    calc.Close = m_pClose;
-    calc.High = m_pHigh;
-    calc.Low = m_pLow;
-    calc.Volume = m_pVolume;
-    calc.Entries = m_nEntries;
-    calc.Settings = &m_IndicatorSettings;
-    calc.Failed = &m_InsufficientData;
-    calc.MA3Period = m_nMA3Period;
-    calc.MA3Type = m_nMA3Type;
-    calc.ShowMA3 = &m_bShowMA3;
-    calc.MA3Failed = &m_bMA3Insufficient;
-    calc.ShowDaysRange = &m_bShowDaysPerctRange;
-    calc.DaysRangeFailed = &m_bDaysRangeInsufficient;
+    calc.Close = close;
+    calc.High = high;
+    calc.Low = low;
+    calc.Volume = volume;
+    calc.Entries = entries;
+    calc.Settings = &s.Settings;
+    calc.Failed = &s.Failed;
+    calc.MA3Period = s.MA3Period;
+    calc.MA3Type = s.MA3Type;
+    calc.ShowMA3 = &s.ShowMA3;
+    calc.MA3Failed = &s.MA3Failed;
+    calc.ShowDaysRange = &s.ShowDaysRange;
+    calc.DaysRangeFailed = &s.DaysRangeFailed;
     calc.Lines = out;
-    calc.Scaling = m_nGraphScaling;
+    calc.Scaling = s.GraphScaling;
+    calc.OffsetMedianPrice = offsetMedianPrice;
     return CalcTechChartIndicators(calc, m);
 }
 

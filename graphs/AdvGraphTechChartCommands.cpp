@@ -1,5 +1,6 @@
 // The tech chart in use: the commands of its popup menu, the menu's preparation, the customisation
 // dialog's round trip and the cursor that hides over an idle chart.
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -16,56 +17,6 @@
 
 namespace {
 
-using TechWnd = CAdvGraphTechChartWnd;
-
-// A Show flag's command: the flag, the flag that blocks it (none for the grid lines) and its value.
-struct TechToggle {
-    UINT id;
-    int& (*flag)(TechWnd&);
-    const int* (*blocking)(const TechWnd&);
-    LPCSTR valueName;
-};
-
-#define TECH_SHOW(position) [](TechWnd& w) -> int& { return w.m_IndicatorSettings.Selection[position]; }
-#define TECH_BLOCK(position)                                                                                 \
-    [](const TechWnd& w) -> const int* { return &w.m_InsufficientData.Selection[position]; }
-#define TECH_INDICATOR(id, position, name)                                                                   \
-    {                                                                                                        \
-        id, TECH_SHOW(position), TECH_BLOCK(position), name                                                  \
-    }
-
-const TechToggle kTechToggles[] = {
-    TECH_INDICATOR(ID_TC_CLOSE, IND_CLOSE, "ShowClose"),
-    TECH_INDICATOR(ID_TC_OPEN, IND_OPEN, "ShowOpen"),
-    TECH_INDICATOR(ID_TC_HIGH, IND_HIGH, "ShowHigh"),
-    TECH_INDICATOR(ID_TC_LOW, IND_LOW, "ShowLow"),
-    TECH_INDICATOR(ID_TC_VOLUME, IND_VOLUME, "ShowVolume"),
-    TECH_INDICATOR(ID_TC_MA1, kTechMA1, "ShowMA1"),
-    TECH_INDICATOR(ID_TC_MA2, kTechMA2, "ShowMA2"),
-    {ID_TC_MA3, [](TechWnd& w) -> int& { return w.m_bShowMA3; },
-     [](const TechWnd& w) -> const int* { return &w.m_bMA3Insufficient; }, "ShowMA3"},
-    TECH_INDICATOR(ID_TC_AROON, kTechAroon, "ShowAO"),
-    TECH_INDICATOR(ID_TC_AVGTRUERANGE, kTechAvgTrueRange, "ShowAvgTrueRange"),
-    TECH_INDICATOR(ID_TC_BBANDS, kTechBollinger, "ShowBBands"),
-    TECH_INDICATOR(ID_TC_CHAIKIN, kTechChaikin, "ShowChaikinsVolatility"),
-    {ID_TC_DAYSRANGE, [](TechWnd& w) -> int& { return w.m_bShowDaysPerctRange; },
-     [](const TechWnd& w) -> const int* { return &w.m_bDaysRangeInsufficient; }, "ShowShowDaysPerctRange"},
-    TECH_INDICATOR(ID_TC_MACD, kTechMACD, "ShowMACD"),
-    TECH_INDICATOR(ID_TC_MACDH, kTechMACDH, "ShowMACDH"),
-    TECH_INDICATOR(ID_TC_MASSINDEX, kTechMassIndex, "ShowMassIndex"),
-    TECH_INDICATOR(ID_TC_MEDIANPRICE, kTechMedianPrice, "ShowMedianPrice"),
-    TECH_INDICATOR(ID_TC_MFI, kTechMoneyFlowIndex, "ShowMoneyFlowIndex"),
-    TECH_INDICATOR(ID_TC_RSI, kTechRSI, "ShowRSI"),
-    TECH_INDICATOR(ID_TC_STOCHASTIC, kTechStochastic, "ShowStochOsc"),
-    TECH_INDICATOR(ID_TC_ZIGZAG, kTechZigZag, "ShowZigZag"),
-    {ID_TC_HLINES, [](TechWnd& w) -> int& { return w.m_bHLines; }, nullptr, "HLines"},
-    {ID_TC_VLINES, [](TechWnd& w) -> int& { return w.m_bVLines; }, nullptr, "VLines"},
-};
-
-#undef TECH_INDICATOR
-#undef TECH_BLOCK
-#undef TECH_SHOW
-
 // The position of Online Resources in the popup once Period is gone.
 constexpr int kOnlinePopup = 11;
 
@@ -73,74 +24,7 @@ constexpr int kOnlinePopup = 11;
 constexpr int kBBLinesEntry = 10;
 constexpr int kDragLinesEntry = 27;
 
-// The colour members in the order of the names (the BB Lines entry is the lower band's).
-std::vector<COLORREF*> ColorFields(TechWnd& w)
-{
-    TGraphLine<double>* lines = w.m_IndicatorLines;
-    return {&w.m_CloseLine.m_crColor,
-            &w.m_OpenLine.m_crColor,
-            &w.m_LowLine.m_crColor,
-            &w.m_HighLine.m_crColor,
-            &w.m_VolumeLine.m_crColor,
-            &lines[kLineMA1].m_crColor,
-            &lines[kLineMA2].m_crColor,
-            &lines[kLineMA3].m_crColor,
-            &lines[kLineAroon].m_crColor,
-            &lines[kLineAvgTrueRange].m_crColor,
-            &lines[kLineLowerBand].m_crColor,
-            &lines[kLineChaikin].m_crColor,
-            &lines[kLineDaysRange].m_crColor,
-            &lines[kLineMACD].m_crColor,
-            &lines[kLineMACDH].m_crColor,
-            &lines[kLineMassIndex].m_crColor,
-            &lines[kLineMedianPrice].m_crColor,
-            &lines[kLineMoneyFlowIndex].m_crColor,
-            &lines[kLineRSI].m_crColor,
-            &lines[kLineStochastic].m_crColor,
-            &lines[kLineZigZag].m_crColor,
-            &w.m_crVolUp,
-            &w.m_crVolDown,
-            &w.m_crVolNoChange,
-            &w.m_crCandleUp,
-            &w.m_crCandleDown,
-            &w.m_crGridLines,
-            &w.m_crDragLines,
-            &w.m_crGraphTop,
-            &w.m_crGraphBottom};
-}
-
 } // namespace
-
-const char* const kTechChartColorNames[kTechChartColorCount] = {"Close",
-                                                                "Open",
-                                                                "Low",
-                                                                "High",
-                                                                "Volume",
-                                                                "MA 1",
-                                                                "MA 2",
-                                                                "MA 3",
-                                                                "Aroon Oscillator",
-                                                                "Avg True Range",
-                                                                "BB Lines",
-                                                                "Chaikins Volatility",
-                                                                "Day's %Range",
-                                                                "MACD",
-                                                                "MACDH",
-                                                                "Mass Index",
-                                                                "Median Price",
-                                                                "Money Flow Index",
-                                                                "RSI",
-                                                                "Stoch Oscillator",
-                                                                "Zig Zag",
-                                                                "Volume Up",
-                                                                "Volume Down",
-                                                                "Volume No Change",
-                                                                "Candlestick Up",
-                                                                "Candlestick Down",
-                                                                "Grid Lines",
-                                                                "Drag Lines",
-                                                                "Graph Top",
-                                                                "Graph Bottom"};
 
 BEGIN_MESSAGE_MAP(CAdvGraphTechChartWnd, CGraphicsWnd)
 ON_WM_MOUSEMOVE()
@@ -153,18 +37,7 @@ END_MESSAGE_MAP()
 
 BOOL CAdvGraphTechChartWnd::RunCommand(UINT id)
 {
-    for (const TechToggle& t : kTechToggles) {
-        if (t.id != id) continue;
-        ToggleSetting(t.flag(*this), t.blocking ? *t.blocking(*this) : 0, t.valueName);
-        return TRUE;
-    }
-    int code = 0;
-    switch (FindTechMenuChoice(id, &code)) {
-    case eTechMenuChoice::Range: SetDataRange(code); return TRUE;
-    case eTechMenuChoice::Scale: SetGraphScaling(code); return TRUE;
-    case eTechMenuChoice::Type: SetGraphType(code); return TRUE;
-    case eTechMenuChoice::None: break;
-    }
+    if (RunTechChartChoice(*this, m_State, id)) return TRUE;
     switch (id) {
     case ID_TC_DRAGLINES: ToggleDragLine(); return TRUE;
     case ID_TC_CUSTOMIZE: Customize(); return TRUE;
@@ -189,8 +62,8 @@ void CAdvGraphTechChartWnd::ToggleSetting(int& flag, int blocking, LPCSTR valueN
 void CAdvGraphTechChartWnd::ToggleDragLine()
 {
     EraseDragLines();
-    m_bShowDragLine = m_bShowDragLine ? FALSE : TRUE;
-    SaveSetting("ShowDragLine", static_cast<DWORD>(m_bShowDragLine));
+    m_State.ShowDragLine = m_State.ShowDragLine ? FALSE : TRUE;
+    SaveSetting("ShowDragLine", static_cast<DWORD>(m_State.ShowDragLine));
     if (m_hWnd) {
         Invalidate(FALSE);
         UpdateWindow();
@@ -199,17 +72,17 @@ void CAdvGraphTechChartWnd::ToggleDragLine()
 
 void CAdvGraphTechChartWnd::SetGraphType(int type)
 {
-    if (type == m_nGraphType) return;
-    m_nGraphType = type;
+    if (type == m_State.GraphType) return;
+    m_State.GraphType = type;
     SaveSetting("GraphType", static_cast<DWORD>(type));
     UpdateChart();
 }
 
 void CAdvGraphTechChartWnd::SetGraphScaling(int scaling)
 {
-    if (scaling == m_nGraphScaling) return;
-    const int previous = m_nGraphScaling;
-    m_nGraphScaling = scaling;
+    if (scaling == m_State.GraphScaling) return;
+    const int previous = m_State.GraphScaling;
+    m_State.GraphScaling = scaling;
     SaveSetting("GraphScaling", static_cast<DWORD>(scaling));
     // Percent scaling transforms the loaded values, so it is entered and left by a load.
     if (previous == 2 || scaling == 2)
@@ -220,8 +93,8 @@ void CAdvGraphTechChartWnd::SetGraphScaling(int scaling)
 
 void CAdvGraphTechChartWnd::SetDataRange(int range)
 {
-    if (range == m_nDataRange) return;
-    m_nDataRange = range;
+    if (range == m_State.DataRange) return;
+    m_State.DataRange = range;
     SaveSetting("DataRange", static_cast<DWORD>(range));
     LoadData();
 }
@@ -235,35 +108,35 @@ void CAdvGraphTechChartWnd::SetHideCursor(BOOL hide)
 void CAdvGraphTechChartWnd::Customize()
 {
     std::vector<CString> names(std::begin(kTechChartColorNames), std::end(kTechChartColorNames));
-    const std::vector<COLORREF*> fields = ColorFields(*this);
+    const std::array<COLORREF*, kTechChartColorCount> fields = TechChartColorFields(m_State, kLineLowerBand);
     std::vector<COLORREF> colors;
     for (COLORREF* field : fields)
         colors.push_back(*field);
-    colors[kDragLinesEntry] = InvertColor(m_crDragLines);
+    colors[kDragLinesEntry] = InvertColor(m_State.DragLines);
 
-    TTupleInfo<double> record(m_IndicatorSettings);
+    TTupleInfo<double> record(m_State.Settings);
     record.m_TupleStats = TTupleStats<double>();
-    int ma3Period = m_nMA3Period;
-    int ma3Type = m_nMA3Type;
-    stTechGraphCustomizeData data{&names, &colors, &record, &ma3Period, &ma3Type, &m_bShowZigZagAngle};
+    int ma3Period = m_State.MA3Period;
+    int ma3Type = m_State.MA3Type;
+    stTechGraphCustomizeData data{&names, &colors, &record, &ma3Period, &ma3Type, &m_State.ShowZigZagAngle};
     CCustomizeTechGraphDlg dialog(&data, m_pHost ? m_pHost : GetParent());
-    dialog.m_nLineWidth = m_nPenWidth;
-    dialog.m_nVolumeFillRule = m_nVolumeFillRule;
+    dialog.m_nLineWidth = m_State.PenWidth;
+    dialog.m_nVolumeFillRule = m_State.VolumeFillRule;
     if (dialog.DoModal() != IDOK) return;
 
-    m_IndicatorSettings = record;
-    m_nMA3Period = ma3Period;
-    m_nMA3Type = ma3Type;
-    m_nVolumeFillRule = dialog.m_nVolumeFillRule;
-    SetPenWidth(dialog.m_nLineWidth);
-    const COLORREF oldTop = m_crGraphTop, oldBottom = m_crGraphBottom;
+    m_State.Settings = record;
+    m_State.MA3Period = ma3Period;
+    m_State.MA3Type = ma3Type;
+    m_State.VolumeFillRule = dialog.m_nVolumeFillRule;
+    m_State.SetPenWidth(dialog.m_nLineWidth);
+    const COLORREF oldTop = m_State.GraphTop, oldBottom = m_State.GraphBottom;
     for (size_t i = 0; i < fields.size(); ++i)
         *fields[i] = colors[i];
-    m_IndicatorLines[kLineUpperBand].m_crColor = colors[kBBLinesEntry];
-    m_crDragLines = InvertColor(colors[kDragLinesEntry]);
-    if (m_crGraphTop != oldTop || m_crGraphBottom != oldBottom) {
-        m_crBackTop = m_crGraphTop;
-        m_crBackBottom = m_crGraphBottom;
+    m_State.Lines[kLineUpperBand].m_crColor = colors[kBBLinesEntry];
+    m_State.DragLines = InvertColor(colors[kDragLinesEntry]);
+    if (m_State.GraphTop != oldTop || m_State.GraphBottom != oldBottom) {
+        m_crBackTop = m_State.GraphTop;
+        m_crBackBottom = m_State.GraphBottom;
         RefreshChart(TRUE);
     }
     SaveSettings();
@@ -280,30 +153,25 @@ void CAdvGraphTechChartWnd::OnPrepareMenu(CMenuExt* menu)
 {
     if (!menu || !menu->GetSafeHmenu()) return;
     const HMENU popup = menu->GetSafeHmenu();
-    if (m_bShowDragLine) EraseDragLines();
+    if (m_State.ShowDragLine) EraseDragLines();
 
-    for (const TechToggle& t : kTechToggles)
-        ::CheckMenuItem(popup, t.id, MenuCheckFlag(t.flag(*this) == 1));
+    CheckTechChartToggles(popup, m_State);
     for (int i = 0; i < 3; ++i) {
-        const int scaling = m_nGraphScaling <= 0 ? 0 : m_nGraphScaling;
-        const int type = m_nGraphType <= 0 ? 0 : m_nGraphType;
+        const int scaling = m_State.GraphScaling <= 0 ? 0 : m_State.GraphScaling;
+        const int type = m_State.GraphType <= 0 ? 0 : m_State.GraphType;
         ::CheckMenuItem(popup, kTechScaleItems[i], MenuCheckFlag(scaling == i));
         ::CheckMenuItem(popup, kTechTypeItems[i], MenuCheckFlag(type == i));
     }
-    const int range = m_nDataRange <= 0 ? 0 : m_nDataRange;
+    const int range = m_State.DataRange <= 0 ? 0 : m_State.DataRange;
     for (int i = 0; i < static_cast<int>(std::size(kTechRangeItems)); ++i)
         ::CheckMenuItem(popup, kTechRangeItems[i], MenuCheckFlag(range == i));
-    ::CheckMenuItem(popup, ID_TC_DRAGLINES, MenuCheckFlag(m_bShowDragLine == 1));
-
-    for (const TechToggle& t : kTechToggles)
-        if (t.blocking && t.id != ID_TC_CLOSE)
-            ::EnableMenuItem(popup, t.id, MF_BYCOMMAND | (*t.blocking(*this) == 0 ? MF_ENABLED : MF_GRAYED));
+    ::CheckMenuItem(popup, ID_TC_DRAGLINES, MenuCheckFlag(m_State.ShowDragLine == 1));
 
     if (m_pTimes)
         for (int i = 0; i < static_cast<int>(std::size(kTechIntervalTexts)); ++i)
             menu->SetItemText(kTechRangeItems[i], kTechIntervalTexts[i]);
 
-    if (m_nGraphType == 1 || m_nGraphType == 2)
+    if (m_State.GraphType == 1 || m_State.GraphType == 2)
         if (const HMENU raw = ::GetSubMenu(popup, kTechRawValuesPopup))
             for (UINT position = 1; position <= 3; ++position)
                 ::EnableMenuItem(raw, position, MF_BYPOSITION | MF_GRAYED);
@@ -328,7 +196,7 @@ void CAdvGraphTechChartWnd::OnMouseMove(UINT flags, CPoint point)
     if (m_bSetup && m_nEntries > 0) {
         RECT plot{};
         GetPlotRect(&plot);
-        if (::PtInRect(&plot, point) && m_bShowDragLine == 1) {
+        if (::PtInRect(&plot, point) && m_State.ShowDragLine == 1) {
             DrawDragLines(plot, point);
             Invalidate(FALSE);
             UpdateWindow();

@@ -75,16 +75,16 @@ int TechWidth(const RECT& r)
 BOOL CAdvGraphTechChartWnd::IsOscillatorShown() const
 {
     for (const TechOscillator& o : kOscillators)
-        if (o.position < 0 ? m_bShowDaysPerctRange == 1 : m_IndicatorSettings.IsSelected(o.position))
+        if (o.position < 0 ? m_State.ShowDaysRange == 1 : m_State.Settings.IsSelected(o.position))
             return TRUE;
     return FALSE;
 }
 
 BOOL CAdvGraphTechChartWnd::IsPriceSeriesShown() const
 {
-    const TTupleInfo<double>& s = m_IndicatorSettings;
-    return s.IsSelected(IND_CLOSE) || s.IsSelected(kTechMA1) || s.IsSelected(kTechMA2) || m_bShowMA3 == 1 ||
-           s.IsSelected(kTechBollinger);
+    const TTupleInfo<double>& s = m_State.Settings;
+    return s.IsSelected(IND_CLOSE) || s.IsSelected(kTechMA1) || s.IsSelected(kTechMA2) ||
+           m_State.ShowMA3 == 1 || s.IsSelected(kTechBollinger);
 }
 
 BOOL CAdvGraphTechChartWnd::HasTwoScales()
@@ -107,10 +107,10 @@ void CAdvGraphTechChartWnd::CalcOscillatorRange()
     double low = 0, high = 0;
     for (const TechOscillator& o : kOscillators) {
         const bool shown =
-            o.position < 0 ? m_bShowDaysPerctRange == 1 : m_IndicatorSettings.IsSelected(o.position);
+            o.position < 0 ? m_State.ShowDaysRange == 1 : m_State.Settings.IsSelected(o.position);
         if (!shown) continue;
         double a = o.low, b = o.high;
-        if (o.kind != eOscRange::Fixed && !TechLineMinMax(m_IndicatorLines[o.line], m_nVisible, &a, &b))
+        if (o.kind != eOscRange::Fixed && !TechLineMinMax(m_State.Lines[o.line], m_nVisible, &a, &b))
             continue;
         if (o.kind == eOscRange::Macd) {
             a *= a < 0 ? 1.1 : 0.9;
@@ -130,9 +130,9 @@ void CAdvGraphTechChartWnd::CalcOscillatorRange()
 
 void CAdvGraphTechChartWnd::CalcPriceRange()
 {
-    const TTupleInfo<double>& s = m_IndicatorSettings;
+    const TTupleInfo<double>& s = m_State.Settings;
     const int n = m_nVisible;
-    const bool lineMode = m_nGraphType == 0 || !m_pOpen || !m_pHigh || !m_pLow;
+    const bool lineMode = m_State.GraphType == 0 || !m_pOpen || !m_pHigh || !m_pLow;
     bool any = false;
     double low = 0, high = 0;
     const auto widen = [&](const TGraphLine<double>& line, int count) {
@@ -145,25 +145,25 @@ void CAdvGraphTechChartWnd::CalcPriceRange()
     const auto average = [&](const TGraphLine<double>& line, int type, int period) {
         widen(line, type == kCentredAverage ? n - period / 2 : n);
     };
-    if (s.IsSelected(IND_CLOSE)) widen(m_CloseLine, n);
+    if (s.IsSelected(IND_CLOSE)) widen(m_State.CloseLine, n);
     if (lineMode) {
-        if (s.IsSelected(IND_OPEN) && m_pOpen) widen(m_OpenLine, n);
-        if (s.IsSelected(IND_HIGH) && m_pHigh) widen(m_HighLine, n);
-        if (s.IsSelected(IND_LOW) && m_pLow) widen(m_LowLine, n);
+        if (s.IsSelected(IND_OPEN) && m_pOpen) widen(m_State.OpenLine, n);
+        if (s.IsSelected(IND_HIGH) && m_pHigh) widen(m_State.HighLine, n);
+        if (s.IsSelected(IND_LOW) && m_pLow) widen(m_State.LowLine, n);
     } else if (s.IsSelected(IND_CLOSE)) {
-        widen(m_OpenLine, n);
-        widen(m_HighLine, n);
-        widen(m_LowLine, n);
+        widen(m_State.OpenLine, n);
+        widen(m_State.HighLine, n);
+        widen(m_State.LowLine, n);
     }
-    if (s.IsSelected(kTechMA1)) average(m_IndicatorLines[kLineMA1], s.MA1Type, s.MA1Period);
-    if (s.IsSelected(kTechMA2)) average(m_IndicatorLines[kLineMA2], s.MA2Type, s.MA2Period);
-    if (m_bShowMA3 == 1) average(m_IndicatorLines[kLineMA3], m_nMA3Type, m_nMA3Period);
+    if (s.IsSelected(kTechMA1)) average(m_State.Lines[kLineMA1], s.MA1Type, s.MA1Period);
+    if (s.IsSelected(kTechMA2)) average(m_State.Lines[kLineMA2], s.MA2Type, s.MA2Period);
+    if (m_State.ShowMA3 == 1) average(m_State.Lines[kLineMA3], m_State.MA3Type, m_State.MA3Period);
     if (s.IsSelected(kTechBollinger)) {
-        widen(m_IndicatorLines[kLineUpperBand], n);
-        widen(m_IndicatorLines[kLineLowerBand], n);
+        widen(m_State.Lines[kLineUpperBand], n);
+        widen(m_State.Lines[kLineLowerBand], n);
     }
-    if (s.IsSelected(kTechMedianPrice)) widen(m_IndicatorLines[kLineMedianPrice], n);
-    if (s.IsSelected(kTechZigZag)) widen(m_IndicatorLines[kLineZigZag], n);
+    if (s.IsSelected(kTechMedianPrice)) widen(m_State.Lines[kLineMedianPrice], n);
+    if (s.IsSelected(kTechZigZag)) widen(m_State.Lines[kLineZigZag], n);
     if (!any) {
         m_dPriceMin = m_dPriceMax = 0;
         return;
@@ -176,7 +176,8 @@ void CAdvGraphTechChartWnd::CalcPriceRange()
 
 BOOL CAdvGraphTechChartWnd::UsePriceFractions() const
 {
-    return m_pProgMngr && m_pProgMngr->m_bUseDataFeedPriceFormat && m_nGraphScaling != 2 && m_pInvestment;
+    return m_pProgMngr && m_pProgMngr->m_bUseDataFeedPriceFormat && m_State.GraphScaling != 2 &&
+           m_pInvestment;
 }
 
 CString CAdvGraphTechChartWnd::PriceFormat() const
@@ -232,7 +233,7 @@ void CAdvGraphTechChartWnd::GetPlotRect(RECT* rect)
             if (bound == m_dPriceMax || text.GetLength() > label.GetLength()) label = text;
         }
     }
-    if (m_IndicatorSettings.IsSelected(IND_VOLUME) && m_pVolume) {
+    if (m_State.Settings.IsSelected(IND_VOLUME) && m_pVolume) {
         CString volume;
         volume.Format("%0.0f", m_dVolumeMax / 1000.0);
         if (volume.GetLength() > label.GetLength()) label = volume;
@@ -251,7 +252,7 @@ void CAdvGraphTechChartWnd::GetPlotRect(RECT* rect)
 void CAdvGraphTechChartWnd::SplitVolumePane(RECT* rect, int part) const
 {
     if (!rect) return;
-    const bool volume = m_IndicatorSettings.IsSelected(IND_VOLUME) && m_pVolume;
+    const bool volume = m_State.Settings.IsSelected(IND_VOLUME) && m_pVolume;
     if (!volume) {
         if (part == 1) rect->top = rect->bottom;
         return;
@@ -285,18 +286,19 @@ void CAdvGraphTechChartWnd::DrawLine(int x1, int y1, int x2, int y2, COLORREF co
 void CAdvGraphTechChartWnd::OnPaintChart()
 {
     if (!m_MemDC.GetSafeHdc() || !m_pClose || m_nVisible < 1) return;
-    const TTupleInfo<double>& s = m_IndicatorSettings;
-    const BOOL logScale = m_nGraphScaling == 1;
-    for (TGraphLine<double>* line : {&m_CloseLine, &m_OpenLine, &m_HighLine, &m_LowLine})
+    const TTupleInfo<double>& s = m_State.Settings;
+    const BOOL logScale = m_State.GraphScaling == 1;
+    for (TGraphLine<double>* line :
+         {&m_State.CloseLine, &m_State.OpenLine, &m_State.HighLine, &m_State.LowLine})
         line->m_bLogScale = logScale;
     for (int l :
          {kLineMA1, kLineMA2, kLineMA3, kLineUpperBand, kLineLowerBand, kLineMedianPrice, kLineZigZag})
-        m_IndicatorLines[l].m_bLogScale = logScale;
+        m_State.Lines[l].m_bLogScale = logScale;
     const bool volume = s.IsSelected(IND_VOLUME) && m_pVolume;
     m_dVolumeMax = 0;
     if (volume) {
         double low = 0;
-        TechLineMinMax(m_VolumeLine, m_nVisible, &low, &m_dVolumeMax);
+        TechLineMinMax(m_State.VolumeLine, m_nVisible, &low, &m_dVolumeMax);
     }
     CalcPriceRange();
     m_dOscMin = m_dOscMax = 0;
@@ -332,7 +334,7 @@ void CAdvGraphTechChartWnd::OnPaintChart()
     y.FractionMode = UsePriceFractions() ? m_pInvestment->FractionMode : -1;
     if (UsePriceFractions()) y.FractionDecimals = m_pInvestment->PriceDecimals;
     y.Logarithmic = logScale ? 1 : 0;
-    y.ShowGrid = m_bHLines;
+    y.ShowGrid = m_State.HLines;
     y.Margins = RECT{-half, 0, -half, 0};
     y.LabelSide = 1;
     stGraphAxis& x = frame.Axes[0];
@@ -343,9 +345,9 @@ void CAdvGraphTechChartWnd::OnPaintChart()
     } else {
         x.Divisions = dateLabels;
     }
-    x.ShowGrid = m_bVLines;
+    x.ShowGrid = m_State.VLines;
     for (stGraphAxis& axis : frame.Axes) {
-        axis.GridColor = m_crGridLines;
+        axis.GridColor = m_State.GridLines;
         axis.GridPenStyle = PS_DOT;
     }
 
@@ -358,14 +360,14 @@ void CAdvGraphTechChartWnd::OnPaintChart()
         a.RangeFirst = m_dOscMax;
         a.RangeSecond = m_dOscMin;
         a.LabelFormat = PriceFormat();
-        bool daysOnly = m_bShowDaysPerctRange == 1;
+        bool daysOnly = m_State.ShowDaysRange == 1;
         for (const TechOscillator& o : kOscillators)
             if (o.position >= 0 && s.IsSelected(o.position)) daysOnly = false;
         if (daysOnly) a.LabelFormat += "%%";
         a.FractionMode = -1;
         a.LabelSide = priceShown ? 2 : 1;
         a.Logarithmic = 0;
-        a.ShowGrid = logScale ? 0 : m_bHLines;
+        a.ShowGrid = logScale ? 0 : m_State.HLines;
         if (priceShown) {
             // The price frame drew the dates and the vertical grid already.
             osc.Axes[0].Times = nullptr;
@@ -400,11 +402,11 @@ void CAdvGraphTechChartWnd::PaintOscillators(const RECT& pane)
     const double range = m_dOscMax - m_dOscMin;
     for (const TechOscillator& o : kOscillators) {
         const bool shown =
-            o.position < 0 ? m_bShowDaysPerctRange == 1 : m_IndicatorSettings.IsSelected(o.position);
+            o.position < 0 ? m_State.ShowDaysRange == 1 : m_State.Settings.IsSelected(o.position);
         if (!shown) continue;
-        TGraphLine<double>& line = m_IndicatorLines[o.line];
+        TGraphLine<double>& line = m_State.Lines[o.line];
         line.Draw(&m_MemDC, pane, m_dOscMin, m_dOscMax, 0, 0, 0);
-        if (m_bHLines || range == 0) continue;
+        if (m_State.HLines || range == 0) continue;
         int yRef = -1;
         if (o.line == kLineAroon)
             yRef = pane.top + TechHeight(pane) / 2;
@@ -419,8 +421,10 @@ void CAdvGraphTechChartWnd::PaintVolume(const RECT& pane, stGraphFrame& frame)
 {
     const int n = m_nVisible;
     double mean = 0, deviation = 0, low = 0, high = 0;
-    if (!CalcMean(m_VolumeLine.m_pValues, n, &mean) || !TechLineMinMax(m_VolumeLine, n, &low, &high)) return;
-    if (!CalcStdDev(m_VolumeLine.m_pValues, n, &deviation, mean)) deviation = 0;
+    if (!CalcMean(m_State.VolumeLine.m_pValues, n, &mean) ||
+        !TechLineMinMax(m_State.VolumeLine, n, &low, &high))
+        return;
+    if (!CalcStdDev(m_State.VolumeLine.m_pValues, n, &deviation, mean)) deviation = 0;
     high = std::min(high, mean + kVolumeCapDeviations * deviation);
     if (high > kVolumeRounding) {
         low = std::trunc(low);
@@ -442,57 +446,57 @@ void CAdvGraphTechChartWnd::PaintVolume(const RECT& pane, stGraphFrame& frame)
     style.SetRect(pane);
     style.minValue = low;
     style.maxValue = high;
-    m_VolumeLine.m_bLogScale = FALSE;
+    m_State.VolumeLine.m_bLogScale = FALSE;
     if (!m_pOpen || !m_pClose || !HasDistinctOpen()) {
-        m_VolumeLine.DrawBars(&style, 0, RGB(0, 0, 0));
+        m_State.VolumeLine.DrawBars(&style, 0, RGB(0, 0, 0));
         return;
     }
-    const bool ruled = m_nVolumeFillRule == 1 || m_nVolumeFillRule == 2;
-    m_VolumeLine.m_crUp = ruled ? m_crVolUp : m_VolumeLine.m_crColor;
-    m_VolumeLine.m_crDown = ruled ? m_crVolDown : m_VolumeLine.m_crColor;
-    m_VolumeLine.m_crUnchanged = ruled ? m_crVolNoChange : m_VolumeLine.m_crColor;
-    style.nStyle = m_nVolumeFillRule;
+    const bool ruled = m_State.VolumeFillRule == 1 || m_State.VolumeFillRule == 2;
+    m_State.VolumeLine.m_crUp = ruled ? m_State.VolUp : m_State.VolumeLine.m_crColor;
+    m_State.VolumeLine.m_crDown = ruled ? m_State.VolDown : m_State.VolumeLine.m_crColor;
+    m_State.VolumeLine.m_crUnchanged = ruled ? m_State.VolNoChange : m_State.VolumeLine.m_crColor;
+    style.nStyle = m_State.VolumeFillRule;
     style.pClose = m_pClose;
     style.pOpen = m_pOpen;
     style.pHigh = m_pHigh;
     style.pLow = m_pLow;
-    m_VolumeLine.DrawUpDownBars(&style, 0);
+    m_State.VolumeLine.DrawUpDownBars(&style, 0);
 }
 
 void CAdvGraphTechChartWnd::PaintPriceSeries(const RECT& pane)
 {
-    const TTupleInfo<double>& s = m_IndicatorSettings;
+    const TTupleInfo<double>& s = m_State.Settings;
     const double low = m_dPriceMin, high = m_dPriceMax;
-    const bool lineMode = m_nGraphType == 0 || !m_pOpen || !m_pHigh || !m_pLow;
+    const bool lineMode = m_State.GraphType == 0 || !m_pOpen || !m_pHigh || !m_pLow;
     if (s.IsSelected(IND_CLOSE)) {
         if (lineMode) {
-            m_CloseLine.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
+            m_State.CloseLine.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
         } else {
             TMoneyFlowData<double> style;
             style.pDC = &m_MemDC;
             style.SetRect(pane);
-            style.pClose = m_CloseLine.m_pValues;
-            style.pOpen = m_OpenLine.m_pValues;
-            style.pHigh = m_HighLine.m_pValues;
-            style.pLow = m_LowLine.m_pValues;
+            style.pClose = m_State.CloseLine.m_pValues;
+            style.pOpen = m_State.OpenLine.m_pValues;
+            style.pHigh = m_State.HighLine.m_pValues;
+            style.pLow = m_State.LowLine.m_pValues;
             style.minValue = low;
             style.maxValue = high;
-            if (m_nGraphType == 2) {
-                m_CloseLine.m_crUp = m_crCandleUp;
-                m_CloseLine.m_crDown = m_crCandleDown;
+            if (m_State.GraphType == 2) {
+                m_State.CloseLine.m_crUp = m_State.CandleUp;
+                m_State.CloseLine.m_crDown = m_State.CandleDown;
                 style.bCandles = 1;
             }
-            m_CloseLine.DrawPriceBars(&style);
+            m_State.CloseLine.DrawPriceBars(&style);
         }
     }
     if (lineMode) {
-        if (s.IsSelected(IND_OPEN) && m_pOpen) m_OpenLine.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
-        if (s.IsSelected(IND_HIGH) && m_pHigh) m_HighLine.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
-        if (s.IsSelected(IND_LOW) && m_pLow) m_LowLine.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
+        if (s.IsSelected(IND_OPEN) && m_pOpen) m_State.OpenLine.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
+        if (s.IsSelected(IND_HIGH) && m_pHigh) m_State.HighLine.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
+        if (s.IsSelected(IND_LOW) && m_pLow) m_State.LowLine.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
     }
     const auto average = [&](int line, int type, int period) {
         const int trailing = type == kCentredAverage ? period / 2 + 1 : 0;
-        TGraphLine<double>& l = m_IndicatorLines[line];
+        TGraphLine<double>& l = m_State.Lines[line];
         if (trailing == 0) {
             l.Draw(&m_MemDC, pane, low, high, 0, 0, 0);
             return;
@@ -505,19 +509,19 @@ void CAdvGraphTechChartWnd::PaintPriceSeries(const RECT& pane)
     };
     if (s.IsSelected(kTechMA1)) average(kLineMA1, s.MA1Type, s.MA1Period);
     if (s.IsSelected(kTechMA2)) average(kLineMA2, s.MA2Type, s.MA2Period);
-    if (m_bShowMA3 == 1) average(kLineMA3, m_nMA3Type, m_nMA3Period);
+    if (m_State.ShowMA3 == 1) average(kLineMA3, m_State.MA3Type, m_State.MA3Period);
     if (s.IsSelected(kTechBollinger)) {
-        m_IndicatorLines[kLineUpperBand].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
-        m_IndicatorLines[kLineLowerBand].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
+        m_State.Lines[kLineUpperBand].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
+        m_State.Lines[kLineLowerBand].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
     }
     if (s.IsSelected(kTechMedianPrice))
-        m_IndicatorLines[kLineMedianPrice].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
-    if (s.IsSelected(kTechZigZag)) m_IndicatorLines[kLineZigZag].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
+        m_State.Lines[kLineMedianPrice].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
+    if (s.IsSelected(kTechZigZag)) m_State.Lines[kLineZigZag].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
 }
 
 void CAdvGraphTechChartWnd::DrawDragPair(int first, const RECT* horizontal, const RECT* vertical)
 {
-    CBrush brush(m_crDragLines);
+    CBrush brush(m_State.DragLines);
     const SIZE one{1, 1};
     const RECT* next[2] = {horizontal, vertical};
     for (int i = 0; i < 2; ++i) {
@@ -538,7 +542,7 @@ void CAdvGraphTechChartWnd::DrawDragLines(const RECT& plot, CPoint point)
     const RECT horizontal{plot.left, point.y - 1, plot.right, point.y + 1};
     const RECT vertical{point.x - 1, plot.top, point.x + 1, pane.bottom};
     DrawDragPair(0, point.y > pane.bottom ? nullptr : &horizontal, &vertical);
-    if (m_IndicatorSettings.IsSelected(IND_VOLUME) && m_pVolume) DrawVolumeDragLines(plot, point);
+    if (m_State.Settings.IsSelected(IND_VOLUME) && m_pVolume) DrawVolumeDragLines(plot, point);
 }
 
 void CAdvGraphTechChartWnd::DrawVolumeDragLines(const RECT& plot, CPoint point)
@@ -572,7 +576,7 @@ void CAdvGraphTechChartWnd::DrawTransactionMarkers()
     const int bars = m_nVisible;
     const double slot = static_cast<double>(TechWidth(plot)) / bars;
     double low = m_dPriceMin, high = m_dPriceMax;
-    const bool logScale = m_nGraphScaling == 1;
+    const bool logScale = m_State.GraphScaling == 1;
     if (logScale) {
         low = low > 0 ? std::log10(low) : 0;
         high = high > 0 ? std::log10(high) : 0;
@@ -591,7 +595,7 @@ void CAdvGraphTechChartWnd::DrawTransactionMarkers()
                       : static_cast<int>(plot.left + slot / 2 +
                                          static_cast<double>(bar) / (bars - 1) * (TechWidth(plot) - slot));
         double price = tr.CalcAvgSharePrice();
-        if (m_nGraphScaling == 2 && m_dPercentBase != 0)
+        if (m_State.GraphScaling == 2 && m_dPercentBase != 0)
             price = (price - m_dPercentBase) / m_dPercentBase * 100.0;
         if (logScale) price = price > 0 ? std::log10(price) : 0;
         const int y = static_cast<int>(

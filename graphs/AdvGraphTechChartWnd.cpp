@@ -58,8 +58,8 @@ CAdvGraphTechChartWnd::CAdvGraphTechChartWnd(CZEVAProgMngr* progMngr, CInvestmen
       m_pInvestment(investment)
 {
     for (int i = 0; i < kTechLineCount; ++i)
-        m_pIndicatorLines[i] = &m_IndicatorLines[i];
-    m_nCustomBars = kDefaultRangeBars;
+        m_pIndicatorLines[i] = &m_State.Lines[i];
+    m_State.CustomBars = kDefaultRangeBars;
     m_crBack = RGB(255, 255, 255);
     if (g_bTechChartFirstConstruction) {
         g_bTechChartFirstConstruction = FALSE;
@@ -93,8 +93,8 @@ BOOL CAdvGraphTechChartWnd::Setup(CWnd* host, int /*setupValue*/)
     }
     m_pHost = host;
     m_bSetup = TRUE;
-    m_crBackTop = m_crGraphTop;
-    m_crBackBottom = m_crGraphBottom;
+    m_crBackTop = m_State.GraphTop;
+    m_crBackBottom = m_State.GraphBottom;
     SetBackgroundColors(m_crBackTop, m_crBackBottom);
     m_crBack = m_crBackTop;
     m_bGradient = m_crBackTop != m_crBackBottom;
@@ -146,7 +146,7 @@ void CAdvGraphTechChartWnd::LoadData()
     IData* data = m_COMContainer.m_pData;
     IIngestor* loader = m_COMContainer.m_pIngestor;
     if (!data || !loader) return;
-    const int bars = TechChartRangeBars(m_nDataRange, m_nCustomBars);
+    const int bars = TechChartRangeBars(m_State.DataRange, m_State.CustomBars);
     const CString location = m_pInvestment->GetDataLocation();
     {
         CComBSTR path(location.GetString()), symbol(m_strSymbol.GetString());
@@ -197,8 +197,8 @@ void CAdvGraphTechChartWnd::LoadData()
         double* series;
     };
     const PriceLine lines[] = {
-        {&m_CloseLine, m_pClose}, {&m_OpenLine, m_pOpen},     {&m_HighLine, m_pHigh},
-        {&m_LowLine, m_pLow},     {&m_VolumeLine, m_pVolume},
+        {&m_State.CloseLine, m_pClose}, {&m_State.OpenLine, m_pOpen},     {&m_State.HighLine, m_pHigh},
+        {&m_State.LowLine, m_pLow},     {&m_State.VolumeLine, m_pVolume},
     };
     for (const PriceLine& p : lines) {
         p.line->SetSize(nullptr, m_nVisible, p.line->m_crColor);
@@ -208,9 +208,9 @@ void CAdvGraphTechChartWnd::LoadData()
         else
             std::fill(p.line->m_pValues, p.line->m_pValues + m_nVisible, 0.0);
     }
-    if (m_nGraphScaling == 2 && m_pClose && m_nVisible > 0) {
+    if (m_State.GraphScaling == 2 && m_pClose && m_nVisible > 0) {
         m_dPercentBase = m_pClose[warmUp];
-        ConvertToPercentChange(m_CloseLine.m_pValues, m_nVisible, nullptr, m_nVisible, kNoPercentBase);
+        ConvertToPercentChange(m_State.CloseLine.m_pValues, m_nVisible, nullptr, m_nVisible, kNoPercentBase);
         for (int k = 1; k <= 3; ++k)
             if (lines[k].series)
                 ConvertToPercentChange(lines[k].line->m_pValues, m_nVisible, nullptr, m_nVisible,
@@ -220,11 +220,11 @@ void CAdvGraphTechChartWnd::LoadData()
     CalculateIndicators(m_nVisible);
 
     m_nEntries -= warmUp;
-    m_InsufficientData.Select(IND_OPEN, !m_pOpen);
-    m_InsufficientData.Select(IND_HIGH, !m_pHigh);
-    m_InsufficientData.Select(IND_LOW, !m_pLow);
-    m_InsufficientData.Select(IND_CLOSE, !m_pClose);
-    m_InsufficientData.Select(IND_VOLUME, !m_pVolume);
+    m_State.Failed.Select(IND_OPEN, !m_pOpen);
+    m_State.Failed.Select(IND_HIGH, !m_pHigh);
+    m_State.Failed.Select(IND_LOW, !m_pLow);
+    m_State.Failed.Select(IND_CLOSE, !m_pClose);
+    m_State.Failed.Select(IND_VOLUME, !m_pVolume);
     for (double** p : {&m_pClose, &m_pOpen, &m_pHigh, &m_pLow, &m_pVolume})
         if (*p) *p += warmUp;
     if (m_pTimes) m_pTimes += warmUp;
@@ -320,9 +320,9 @@ void CAdvGraphTechChartWnd::SetSeriesForTest(int count, double* close, double* o
         TGraphLine<double>* line;
         double* series;
     };
-    for (const PriceLine& p :
-         {PriceLine{&m_CloseLine, close}, PriceLine{&m_OpenLine, open}, PriceLine{&m_HighLine, high},
-          PriceLine{&m_LowLine, low}, PriceLine{&m_VolumeLine, volume}}) {
+    for (const PriceLine& p : {PriceLine{&m_State.CloseLine, close}, PriceLine{&m_State.OpenLine, open},
+                               PriceLine{&m_State.HighLine, high}, PriceLine{&m_State.LowLine, low},
+                               PriceLine{&m_State.VolumeLine, volume}}) {
         p.line->SetSize(nullptr, count, p.line->m_crColor);
         if (p.series) p.line->SetSize(p.series, count, p.line->m_crColor);
     }

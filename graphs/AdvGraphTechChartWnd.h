@@ -5,7 +5,7 @@
 
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/CoInitializer.h"
-#include "foundation/trading/TTupleInfo.h"
+#include "graphs/TechChartSettings.h"
 #include "platform/core/String.h"
 #include "uilib/GraphicsWnd.h"
 #include "uilib/MoneyFlowData.h"
@@ -15,57 +15,6 @@ class CZEVAProgMngr;
 class CInvestment;
 class CMenuExt;
 struct stGraphFrame;
-
-// Positions of the chart's choices in its indicator records.
-enum eTechChartIndicator : int {
-    kTechAroon = 9,
-    kTechAvgTrueRange = 11,
-    kTechBollinger = 12,
-    kTechChaikin = 19,
-    kTechMA1 = 44,
-    kTechMA2 = 45,
-    kTechMACD = 47,
-    kTechMACDH = 48,
-    kTechMassIndex = 49,
-    kTechMedianPrice = 52,
-    kTechMoneyFlowIndex = 55,
-    kTechRSI = 81,
-    kTechStochastic = 89,
-    kTechZigZag = 109,
-};
-
-// The 17 indicator lines in their order.
-enum eTechChartLine : int {
-    kLineMA1,
-    kLineMA2,
-    kLineMA3,
-    kLineAroon,
-    kLineAvgTrueRange,
-    kLineLowerBand,
-    kLineUpperBand,
-    kLineChaikin,
-    kLineDaysRange,
-    kLineMACD,
-    kLineMACDH,
-    kLineMassIndex,
-    kLineMedianPrice,
-    kLineMoneyFlowIndex,
-    kLineRSI,
-    kLineStochastic,
-    kLineZigZag,
-    kTechLineCount
-};
-
-// The colour entries the customisation edits, in their order; the last two are the background's.
-constexpr int kTechChartColorCount = 30;
-extern const char* const kTechChartColorNames[kTechChartColorCount];
-
-// Bars loaded before the visible range so that every indicator has history.
-constexpr int kTechChartWarmUp = 200;
-// The bar count of a range code; any other code is one month.
-int TechChartRangeBars(int range, int customBars);
-// The warm-up for n loaded bars of which `bars` are to be shown.
-int TechChartWarmUp(int n, int bars);
 
 class CAdvGraphTechChartWnd : public CGraphicsWnd {
 public:
@@ -85,7 +34,6 @@ public:
     void LoadSettings();
     void SaveSettings();
     void SaveSetting(LPCSTR valueName, DWORD value);
-    void SetPenWidth(int width);
     CString GetSettingsKey() const;
 
     // ---- computation
@@ -168,10 +116,8 @@ public:
     CZEVAProgMngr* m_pProgMngr = nullptr;
     // 9
     BOOL m_bSetup = FALSE;
-    // 10
-    BOOL m_bHLines = TRUE;
-    BOOL m_bShowDragLine = FALSE;
-    BOOL m_bVLines = TRUE;
+    // The display choices with their failed flags and the lines: the record both tech charts keep.
+    TTechChartSettings m_State;
     // 11
     BOOL m_bOtc = FALSE;
     // 12
@@ -184,29 +130,8 @@ public:
     // 15
     CInvestment* m_pInvestment = nullptr;
     CString m_strSymbol;
-    // 16
-    TGraphLine<double> m_CloseLine;
-    TGraphLine<double> m_HighLine;
-    TGraphLine<double> m_LowLine;
-    TGraphLine<double> m_OpenLine;
-    TGraphLine<double> m_VolumeLine;
-    // 17
-    int m_nVolumeFillRule = 0;
-    COLORREF m_crVolUp = RGB(255, 255, 255);
-    COLORREF m_crVolDown = 0x960000;
-    COLORREF m_crVolNoChange = 0;
-    COLORREF m_crCandleUp = RGB(255, 255, 255);
-    COLORREF m_crCandleDown = 0x960000;
-    COLORREF m_crDragLines = 0x00FF00;
-    COLORREF m_crGraphBottom = 0xFF8000;
-    COLORREF m_crGraphTop = RGB(255, 255, 255);
-    COLORREF m_crGridLines = 0x7F7F7F;
     // 18
     CString m_strDataFilePath;
-    // 19: flags at the indicator positions; 110..114 no open, high, low, close, volume data
-    TTupleInfo<double> m_InsufficientData;
-    // 20: the Show flags and the parameters
-    TTupleInfo<double> m_IndicatorSettings;
     // 21
     double m_dPriceMax = 0;
     double m_dPriceMin = 0;
@@ -214,22 +139,6 @@ public:
     double m_dOscMin = 0;
     double m_dVolumeMax = 0;
     double m_dPercentBase = 0;
-    // 22
-    int m_nDataRange = 1;
-    int m_nGraphScaling = 0;
-    int m_nGraphType = 0;
-    int m_nCustomBars = 21;
-    int m_nPenWidth = 1;
-    // 23
-    int m_bShowDaysPerctRange = 0;
-    int m_bDaysRangeInsufficient = 0;
-    int m_bShowZigZagAngle = 0;
-    int m_bShowMA3 = 0;
-    int m_bMA3Insufficient = 0;
-    int m_nMA3Period = 100;
-    int m_nMA3Type = 4;
-    // 24
-    TGraphLine<double> m_IndicatorLines[kTechLineCount];
     // 25
     int m_nEntries = 0;
     int m_nVisible = 0;

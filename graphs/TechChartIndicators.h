@@ -2,7 +2,7 @@
 // chart compute the same 17 lines from the same settings record, each host with its own switches.
 #pragma once
 
-#include "graphs/AdvGraphTechChartWnd.h"
+#include "graphs/TechChartSettings.h"
 
 // What one computation reads and writes. The series hold `Entries` values in price units, oldest
 // first; every line receives the last m of them.
@@ -34,6 +34,11 @@ struct TTechChartCalc {
 // was shown. With percent scaling the lines on the price scale are converted. Answers whether the
 // Zig Zag was computed.
 BOOL CalcTechChartIndicators(const TTechChartCalc& calc, int m);
+// The same over a chart's record: its switches, parameters, failed flags and scaling, its lines
+// (each of at least m values) receiving the results.
+BOOL CalcTechChartIndicators(TTechChartSettings& s, const double* close, const double* high,
+                             const double* low, const double* volume, int entries, int m,
+                             BOOL offsetMedianPrice);
 
 // A price-scale line in percent: its change from its own first value, offset by how far that first
 // value lies from the base (0 for a base of 0).

@@ -1,10 +1,12 @@
 // The tech charts' popup menu 952 as both hosts read it: the range, scale and type items in the
-// order of their setting codes, the range texts for intraday bars and the submenus' positions.
+// order of their setting codes, the range texts for intraday bars, the submenus' positions and the
+// commands both charts run alike.
 #pragma once
 
 #include <iterator>
 
 #include "graphs/GraphsResource.h"
+#include "graphs/TechChartSettings.h"
 #include "platform/core/wintypes.h"
 
 inline constexpr UINT kTechRangeItems[] = {ID_TC_RANGE_1WEEK,   ID_TC_RANGE_1MONTH, ID_TC_RANGE_3MONTHS,
@@ -36,4 +38,22 @@ inline eTechMenuChoice FindTechMenuChoice(UINT id, int* code)
                 return g.choice;
             }
     return eTechMenuChoice::None;
+}
+
+// Runs a show, grid, range, scale or type command on a chart through its ToggleSetting,
+// SetDataRange, SetGraphScaling and SetGraphType; FALSE for another id.
+template <class Chart> BOOL RunTechChartChoice(Chart& chart, TTechChartSettings& s, UINT id)
+{
+    if (const TTechChartToggle* t = FindTechChartToggle(id)) {
+        chart.ToggleSetting(t->flag(s), t->failed ? *t->failed(s) : 0, t->key);
+        return TRUE;
+    }
+    int code = 0;
+    switch (FindTechMenuChoice(id, &code)) {
+    case eTechMenuChoice::Range: chart.SetDataRange(code); return TRUE;
+    case eTechMenuChoice::Scale: chart.SetGraphScaling(code); return TRUE;
+    case eTechMenuChoice::Type: chart.SetGraphType(code); return TRUE;
+    case eTechMenuChoice::None: break;
+    }
+    return FALSE;
 }

@@ -107,11 +107,11 @@ TEST_F(TechChartCommands, ABlockedToggleShowsTheMessageAndChangesNothing)
         int* blocking;
         int* flag;
     } cases[] = {
-        {ID_TC_RSI, "ShowRSI", &chart.m_InsufficientData.Selection[kTechRSI],
-         &chart.m_IndicatorSettings.Selection[kTechRSI]},
-        {ID_TC_MA3, "ShowMA3", &chart.m_bMA3Insufficient, &chart.m_bShowMA3},
-        {ID_TC_VOLUME, "ShowVolume", &chart.m_InsufficientData.Selection[IND_VOLUME],
-         &chart.m_IndicatorSettings.Selection[IND_VOLUME]},
+        {ID_TC_RSI, "ShowRSI", &chart.m_State.Failed.Selection[kTechRSI],
+         &chart.m_State.Settings.Selection[kTechRSI]},
+        {ID_TC_MA3, "ShowMA3", &chart.m_State.MA3Failed, &chart.m_State.ShowMA3},
+        {ID_TC_VOLUME, "ShowVolume", &chart.m_State.Failed.Selection[IND_VOLUME],
+         &chart.m_State.Settings.Selection[IND_VOLUME]},
     };
     for (const Case& c : cases) {
         *c.blocking = 1;
@@ -140,10 +140,10 @@ TEST_F(TechChartCommands, AnAllowedToggleInvertsSavesAndRedrawsWithoutRecomputin
         const char* name;
         int* flag;
     } cases[] = {
-        {ID_TC_RSI, "ShowRSI", &chart.m_IndicatorSettings.Selection[kTechRSI]},
-        {ID_TC_DAYSRANGE, "ShowShowDaysPerctRange", &chart.m_bShowDaysPerctRange},
-        {ID_TC_HLINES, "HLines", &chart.m_bHLines},
-        {ID_TC_OPEN, "ShowOpen", &chart.m_IndicatorSettings.Selection[IND_OPEN]},
+        {ID_TC_RSI, "ShowRSI", &chart.m_State.Settings.Selection[kTechRSI]},
+        {ID_TC_DAYSRANGE, "ShowShowDaysPerctRange", &chart.m_State.ShowDaysRange},
+        {ID_TC_HLINES, "HLines", &chart.m_State.HLines},
+        {ID_TC_OPEN, "ShowOpen", &chart.m_State.Settings.Selection[IND_OPEN]},
     };
     for (const Case& c : cases) {
         for (int round = 0; round < 2; ++round) {
@@ -166,7 +166,7 @@ TEST_F(TechChartCommands, AnAllowedToggleInvertsSavesAndRedrawsWithoutRecomputin
 TEST_F(TechChartCommands, TheActiveRangeScaleOrTypeDoesNothingAnotherSavesAndReloadsOnlyWhereItMust)
 {
     CAdvGraphTechChartWnd& chart = Open(WriteBars(FromCloses(CommandCloses(400))));
-    ASSERT_EQ(chart.m_nDataRange, 1);
+    ASSERT_EQ(chart.m_State.DataRange, 1);
     struct Case {
         UINT id;
         const char* name;
@@ -187,7 +187,7 @@ TEST_F(TechChartCommands, TheActiveRangeScaleOrTypeDoesNothingAnotherSavesAndRel
         EXPECT_EQ(chart.m_nCalculations - computed, c.reloads) << c.id;
     }
     EXPECT_EQ(chart.m_nVisible, 65);
-    EXPECT_EQ(chart.m_nGraphType, 1);
+    EXPECT_EQ(chart.m_State.GraphType, 1);
 }
 
 TEST_F(TechChartCommands, HideCursorIsSavedAndSharedByEveryChart)
@@ -228,9 +228,9 @@ TEST_F(TechChartCommands, TheMenuChecksTheSettings)
             EXPECT_FALSE(menu.Checked(id)) << id;
     }
     // Codes below the first item count as the first.
-    chart.m_nDataRange = -3;
-    chart.m_nGraphScaling = -1;
-    chart.m_nGraphType = -2;
+    chart.m_State.DataRange = -3;
+    chart.m_State.GraphScaling = -1;
+    chart.m_State.GraphType = -2;
     TTechMenu menu(chart);
     for (UINT id : {ID_TC_RANGE_1WEEK, ID_TC_LINEAR, ID_TC_LINE})
         EXPECT_TRUE(menu.Checked(id)) << id;
@@ -240,10 +240,10 @@ TEST_F(TechChartCommands, TheMenuGreysMissingDataAndFailedIndicators)
 {
     Own({{"MA2Period", 150}});
     CAdvGraphTechChartWnd& chart = Open(WriteBars(FromCloses(CommandCloses(60))));
-    ASSERT_EQ(chart.m_InsufficientData.Selection[kTechMA2], 1); // 150 bars are not there
-    chart.m_InsufficientData.Selection[IND_OPEN] = 1;
-    chart.m_InsufficientData.Selection[IND_VOLUME] = 1;
-    chart.m_bDaysRangeInsufficient = 1;
+    ASSERT_EQ(chart.m_State.Failed.Selection[kTechMA2], 1); // 150 bars are not there
+    chart.m_State.Failed.Selection[IND_OPEN] = 1;
+    chart.m_State.Failed.Selection[IND_VOLUME] = 1;
+    chart.m_State.DaysRangeFailed = 1;
     TTechMenu menu(chart);
     for (UINT id : {ID_TC_OPEN, ID_TC_VOLUME, ID_TC_MA2, ID_TC_DAYSRANGE})
         EXPECT_TRUE(menu.Greyed(id)) << id;
@@ -277,7 +277,7 @@ TEST_F(TechChartCommands, BarsAndCandlesGreyTheirOwnRawSeries)
 {
     CAdvGraphTechChartWnd& chart = Open(WriteBars(FromCloses(CommandCloses(60))));
     for (int type : {0, 1, 2}) {
-        chart.m_nGraphType = type;
+        chart.m_State.GraphType = type;
         TTechMenu menu(chart);
         const HMENU raw = ::GetSubMenu(menu.Handle(), 0);
         ASSERT_NE(raw, nullptr);
@@ -371,8 +371,8 @@ void RunCustomize(CAdvGraphTechChartWnd& chart, const std::function<void(CCustom
 TEST_F(TechChartCommands, CustomizationHandsTheColoursInTheirOrderAndTakesThemBackOnOK)
 {
     CAdvGraphTechChartWnd& chart = Open(WriteBars(FromCloses(CommandCloses(300))));
-    chart.m_IndicatorLines[kLineLowerBand].m_crColor = RGB(1, 2, 3);
-    const COLORREF drag = chart.m_crDragLines;
+    chart.m_State.Lines[kLineLowerBand].m_crColor = RGB(1, 2, 3);
+    const COLORREF drag = chart.m_State.DragLines;
     const int computed = chart.m_nCalculations;
     RunCustomize(
         chart,
@@ -411,11 +411,11 @@ TEST_F(TechChartCommands, CustomizationHandsTheColoursInTheirOrderAndTakesThemBa
             EXPECT_EQ(*data->ColorNames, names);
             std::vector<COLORREF>& colors = *data->Colors;
             ASSERT_EQ(colors.size(), 30u);
-            EXPECT_EQ(colors[0], chart.m_CloseLine.m_crColor);
-            EXPECT_EQ(colors[2], chart.m_LowLine.m_crColor);
+            EXPECT_EQ(colors[0], chart.m_State.CloseLine.m_crColor);
+            EXPECT_EQ(colors[2], chart.m_State.LowLine.m_crColor);
             EXPECT_EQ(colors[10], RGB(1, 2, 3));
             EXPECT_EQ(colors[27], InvertColor(drag));
-            EXPECT_EQ(colors[29], chart.m_crGraphBottom);
+            EXPECT_EQ(colors[29], chart.m_State.GraphBottom);
             colors[10] = RGB(9, 8, 7);
             colors[28] = RGB(10, 20, 30);
             dialog.m_MovingAverages.SetDlgItemText(IDC_TG_MA3PERIOD, "77");
@@ -423,15 +423,15 @@ TEST_F(TechChartCommands, CustomizationHandsTheColoursInTheirOrderAndTakesThemBa
             dialog.m_Appearance.m_VolumeBar.SetCurSel(2);
         },
         true);
-    EXPECT_EQ(chart.m_IndicatorLines[kLineLowerBand].m_crColor, RGB(9, 8, 7));
-    EXPECT_EQ(chart.m_IndicatorLines[kLineUpperBand].m_crColor, RGB(9, 8, 7));
-    EXPECT_EQ(chart.m_crDragLines, drag); // untouched, it comes back as it was
-    EXPECT_EQ(chart.m_crGraphTop, RGB(10, 20, 30));
+    EXPECT_EQ(chart.m_State.Lines[kLineLowerBand].m_crColor, RGB(9, 8, 7));
+    EXPECT_EQ(chart.m_State.Lines[kLineUpperBand].m_crColor, RGB(9, 8, 7));
+    EXPECT_EQ(chart.m_State.DragLines, drag); // untouched, it comes back as it was
+    EXPECT_EQ(chart.m_State.GraphTop, RGB(10, 20, 30));
     EXPECT_EQ(chart.m_crBackTop, RGB(10, 20, 30));
-    EXPECT_EQ(chart.m_nMA3Period, 77);
-    EXPECT_EQ(chart.m_nPenWidth, 3);
-    EXPECT_EQ(chart.m_CloseLine.m_nPenWidth, 3);
-    EXPECT_EQ(chart.m_nVolumeFillRule, 2);
+    EXPECT_EQ(chart.m_State.MA3Period, 77);
+    EXPECT_EQ(chart.m_State.PenWidth, 3);
+    EXPECT_EQ(chart.m_State.CloseLine.m_nPenWidth, 3);
+    EXPECT_EQ(chart.m_State.VolumeFillRule, 2);
     EXPECT_EQ(Read(OwnKey(), "MA3Period"), 77u);
     EXPECT_EQ(Read(OwnKey(), "PenWidth"), 3u);
     EXPECT_EQ(Read(OwnKey(), "BBandsColor"), static_cast<DWORD>(RGB(9, 8, 7)));
@@ -445,12 +445,12 @@ TEST_F(TechChartCommands, APenWidthAloneStillReloadsAndCancelTakesNothing)
     int computed = chart.m_nCalculations;
     RunCustomize(
         chart, [](CCustomizeTechGraphDlg& d) { d.m_Appearance.SetDlgItemText(IDC_TG_LINEWIDTH, "2"); }, true);
-    EXPECT_EQ(chart.m_nPenWidth, 2);
+    EXPECT_EQ(chart.m_State.PenWidth, 2);
     EXPECT_EQ(chart.m_nCalculations, computed + 1);
 
     computed = chart.m_nCalculations;
-    const TTupleInfo<double> before = chart.m_IndicatorSettings;
-    const COLORREF close = chart.m_CloseLine.m_crColor;
+    const TTupleInfo<double> before = chart.m_State.Settings;
+    const COLORREF close = chart.m_State.CloseLine.m_crColor;
     Write(OwnKey(), "PenWidth", 99);
     RunCustomize(
         chart,
@@ -460,9 +460,9 @@ TEST_F(TechChartCommands, APenWidthAloneStillReloadsAndCancelTakesNothing)
             d.m_Appearance.SetDlgItemText(IDC_TG_LINEWIDTH, "5");
         },
         false);
-    EXPECT_EQ(chart.m_nPenWidth, 2);
-    EXPECT_EQ(chart.m_CloseLine.m_crColor, close);
-    EXPECT_EQ(chart.m_IndicatorSettings.RsiPeriod, before.RsiPeriod);
+    EXPECT_EQ(chart.m_State.PenWidth, 2);
+    EXPECT_EQ(chart.m_State.CloseLine.m_crColor, close);
+    EXPECT_EQ(chart.m_State.Settings.RsiPeriod, before.RsiPeriod);
     EXPECT_EQ(Read(OwnKey(), "PenWidth"), 99u);
     EXPECT_EQ(chart.m_nCalculations, computed);
 }

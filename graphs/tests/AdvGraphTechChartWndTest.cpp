@@ -42,10 +42,10 @@ TEST_F(TechChartTest, FirstLoadTakesTheToolsValuesAndWritesAFullOwnKey)
     Write(techtest::kToolsKey, "HideCursor", 1); // read from the own key only
     Write(techtest::kToolsKey, "MA1Period", 7);
     CAdvGraphTechChartWnd chart(nullptr, &m_investment);
-    EXPECT_EQ(chart.m_CloseLine.m_crColor, 0x123456u);
-    EXPECT_DOUBLE_EQ(chart.m_IndicatorSettings.ZigZagThreshold, 0.29);
-    EXPECT_DOUBLE_EQ(chart.m_IndicatorSettings.BollingerOffset, 2.5);
-    EXPECT_EQ(chart.m_IndicatorSettings.MA1Period, 7);
+    EXPECT_EQ(chart.m_State.CloseLine.m_crColor, 0x123456u);
+    EXPECT_DOUBLE_EQ(chart.m_State.Settings.ZigZagThreshold, 0.29);
+    EXPECT_DOUBLE_EQ(chart.m_State.Settings.BollingerOffset, 2.5);
+    EXPECT_EQ(chart.m_State.Settings.MA1Period, 7);
     EXPECT_FALSE(CAdvGraphTechChartWnd::GetHideCursor());
     const CString own = OwnKey();
     EXPECT_EQ(Read(own, "Initialized"), 1u);
@@ -77,8 +77,8 @@ TEST_F(TechChartTest, FirstLoadTakesTheToolsValuesAndWritesAFullOwnKey)
     // A second window reads its own key back unchanged and rewrites nothing.
     Write(techtest::kToolsKey, "CloseColor", 0x654321);
     CAdvGraphTechChartWnd again(nullptr, &m_investment);
-    EXPECT_EQ(again.m_CloseLine.m_crColor, 0x123456u);
-    EXPECT_DOUBLE_EQ(again.m_IndicatorSettings.ZigZagThreshold, 0.29);
+    EXPECT_EQ(again.m_State.CloseLine.m_crColor, 0x123456u);
+    EXPECT_DOUBLE_EQ(again.m_State.Settings.ZigZagThreshold, 0.29);
     again.SaveSettings();
     EXPECT_EQ(Read(own, "ZigZagThreshold"), 29u);
     EXPECT_EQ(Read(own, "BBandsOffset"), 250u);
@@ -87,13 +87,14 @@ TEST_F(TechChartTest, FirstLoadTakesTheToolsValuesAndWritesAFullOwnKey)
 TEST_F(TechChartTest, FirstLoadWithoutToolsKeyTakesTheDefaults)
 {
     CAdvGraphTechChartWnd chart(nullptr, &m_investment);
-    EXPECT_EQ(chart.m_IndicatorSettings.MA1Period, 10);
-    EXPECT_EQ(chart.m_IndicatorSettings.MA1Type, 1);
-    EXPECT_DOUBLE_EQ(chart.m_IndicatorSettings.ZigZagThreshold, 0.18);
-    EXPECT_DOUBLE_EQ(chart.m_IndicatorSettings.BollingerOffset, 2.0);
-    EXPECT_EQ(chart.m_IndicatorSettings.Selection[IND_CLOSE], 1);
-    EXPECT_EQ(chart.m_nMA3Period, 100);
-    EXPECT_EQ(chart.m_crGraphBottom, 0xFF8000u);
+    EXPECT_EQ(chart.m_State.Settings.MA1Period, 10);
+    EXPECT_EQ(chart.m_State.Settings.MA1Type, 1);
+    EXPECT_DOUBLE_EQ(chart.m_State.Settings.ZigZagThreshold, 0.18);
+    EXPECT_DOUBLE_EQ(chart.m_State.Settings.BollingerOffset, 2.0);
+    EXPECT_EQ(chart.m_State.Settings.Selection[IND_CLOSE], 1);
+    EXPECT_EQ(chart.m_State.MA3Period, 100);
+    EXPECT_EQ(chart.m_State.GraphBottom, 0xFF8000u);
+    EXPECT_EQ(chart.m_State.ShowDragLine, 0) << "the tool's chart starts with them, this one without";
     EXPECT_EQ(Read(OwnKey(), "Initialized"), 1u);
     EXPECT_EQ(Read(OwnKey(), "ZigZagThreshold"), 18u);
 }
@@ -103,10 +104,10 @@ TEST_F(TechChartTest, HideCursorComesFromTheOwnKeyAndAroonAndAtrStartAt14)
     Own({{"HideCursor", 1}, {"AroonPeriod", 5}, {"AtrPeriod", 6}, {"PenWidth", 3}});
     CAdvGraphTechChartWnd chart(nullptr, &m_investment);
     EXPECT_TRUE(CAdvGraphTechChartWnd::GetHideCursor());
-    EXPECT_EQ(chart.m_IndicatorSettings.AroonPeriod, 14);
-    EXPECT_EQ(chart.m_IndicatorSettings.AtrPeriod, 14);
-    EXPECT_EQ(chart.m_IndicatorLines[kLineZigZag].m_nPenWidth, 3);
-    EXPECT_EQ(chart.m_VolumeLine.m_nPenWidth, 3);
+    EXPECT_EQ(chart.m_State.Settings.AroonPeriod, 14);
+    EXPECT_EQ(chart.m_State.Settings.AtrPeriod, 14);
+    EXPECT_EQ(chart.m_State.Lines[kLineZigZag].m_nPenWidth, 3);
+    EXPECT_EQ(chart.m_State.VolumeLine.m_nPenWidth, 3);
     CAdvGraphTechChartWnd::SetHideCursorFlag(FALSE);
 }
 
@@ -136,9 +137,9 @@ TEST_F(TechChartTest, LoadsTheLatestBarsAfterTheWarmUp)
     EXPECT_EQ(chart.m_nVisible, 21);
     EXPECT_EQ(chart.m_nEntries, 21);
     EXPECT_DOUBLE_EQ(chart.m_pClose[0], 100 + 300 - 21);
-    EXPECT_DOUBLE_EQ(chart.m_CloseLine.m_pValues[20], 399);
-    EXPECT_EQ(chart.m_InsufficientData.Selection[IND_VOLUME], 0);
-    EXPECT_EQ(chart.m_InsufficientData.Selection[kTechMA2], 0);
+    EXPECT_DOUBLE_EQ(chart.m_State.CloseLine.m_pValues[20], 399);
+    EXPECT_EQ(chart.m_State.Failed.Selection[IND_VOLUME], 0);
+    EXPECT_EQ(chart.m_State.Failed.Selection[kTechMA2], 0);
 }
 
 TEST_F(TechChartTest, AnIndicatorWithTooFewBarsIsHiddenAndFlagged)
@@ -146,15 +147,15 @@ TEST_F(TechChartTest, AnIndicatorWithTooFewBarsIsHiddenAndFlagged)
     Own({{"ShowMA1", 1}, {"ShowMA2", 1}, {"MA1Period", 5}, {"MA2Period", 50}, {"ShowRSI", 1}});
     CAdvGraphTechChartWnd& chart = Open(WriteBars(FromCloses(TechRising(40))));
     ASSERT_EQ(chart.m_nVisible, 21); // 19 bars of warm-up
-    EXPECT_EQ(chart.m_InsufficientData.Selection[kTechMA2], 1);
-    EXPECT_EQ(chart.m_IndicatorSettings.Selection[kTechMA2], 0);
+    EXPECT_EQ(chart.m_State.Failed.Selection[kTechMA2], 1);
+    EXPECT_EQ(chart.m_State.Settings.Selection[kTechMA2], 0);
     EXPECT_EQ(Read(OwnKey(), "ShowMA2"), 1u); // the stored choice stays
-    EXPECT_EQ(chart.m_InsufficientData.Selection[kTechMA1], 0);
-    EXPECT_EQ(chart.m_IndicatorSettings.Selection[kTechMA1], 1);
-    EXPECT_EQ(chart.m_IndicatorSettings.Selection[kTechRSI], 1);
+    EXPECT_EQ(chart.m_State.Failed.Selection[kTechMA1], 0);
+    EXPECT_EQ(chart.m_State.Settings.Selection[kTechMA1], 1);
+    EXPECT_EQ(chart.m_State.Settings.Selection[kTechRSI], 1);
     // The shown moving average is drawn in its colour.
-    const COLORREF ma1 = chart.m_IndicatorLines[kLineMA1].m_crColor;
-    const POINT p = chart.m_IndicatorLines[kLineMA1].m_pPoints[10];
+    const COLORREF ma1 = chart.m_State.Lines[kLineMA1].m_crColor;
+    const POINT p = chart.m_State.Lines[kLineMA1].m_pPoints[10];
     EXPECT_EQ(At(p.x, p.y), ma1);
 }
 
@@ -171,14 +172,14 @@ TEST_F(TechChartTest, BollingerBandsUseTheChartsPeriodAndWidth)
         Own({{"ShowBBands", 1}, {"BBandsPeriod", static_cast<DWORD>(period)}, {"BBandsOffset", 150}});
         CAdvGraphTechChartWnd& chart = Open(path);
         ASSERT_EQ(chart.m_nVisible, 21); // 29 bars of warm-up: enough for 10, not for 20
-        EXPECT_EQ(chart.m_InsufficientData.Selection[kTechBollinger], period == 10 ? 0 : 1) << period;
+        EXPECT_EQ(chart.m_State.Failed.Selection[kTechBollinger], period == 10 ? 0 : 1) << period;
         if (period == 10) {
             double upper[21], lower[21];
             const double* loaded = chart.m_pClose - 29; // the series as the loader read it
             ASSERT_TRUE(CalcBollingerBands<double>(loaded, 50, upper, lower, 21, 10, 1.5));
             for (int i = 0; i < 21; ++i) {
-                EXPECT_DOUBLE_EQ(chart.m_IndicatorLines[kLineUpperBand].m_pValues[i], upper[i]);
-                EXPECT_DOUBLE_EQ(chart.m_IndicatorLines[kLineLowerBand].m_pValues[i], lower[i]);
+                EXPECT_DOUBLE_EQ(chart.m_State.Lines[kLineUpperBand].m_pValues[i], upper[i]);
+                EXPECT_DOUBLE_EQ(chart.m_State.Lines[kLineLowerBand].m_pValues[i], lower[i]);
             }
         }
         m_chart->DestroyWindow();
@@ -208,9 +209,9 @@ TEST_F(TechChartTest, PercentScalingConvertsThePriceScaleLines)
     CAdvGraphTechChartWnd& linear = open(0);
     std::vector<double> ma(21), upper(21), rsi(21);
     for (int i = 0; i < 21; ++i) {
-        ma[i] = linear.m_IndicatorLines[kLineMA1].m_pValues[i];
-        upper[i] = linear.m_IndicatorLines[kLineUpperBand].m_pValues[i];
-        rsi[i] = linear.m_IndicatorLines[kLineRSI].m_pValues[i];
+        ma[i] = linear.m_State.Lines[kLineMA1].m_pValues[i];
+        upper[i] = linear.m_State.Lines[kLineUpperBand].m_pValues[i];
+        rsi[i] = linear.m_State.Lines[kLineRSI].m_pValues[i];
     }
     EXPECT_DOUBLE_EQ(ma[0], 102.0);
     m_chart->DestroyWindow();
@@ -218,16 +219,16 @@ TEST_F(TechChartTest, PercentScalingConvertsThePriceScaleLines)
 
     CAdvGraphTechChartWnd& percent = open(2);
     EXPECT_DOUBLE_EQ(percent.m_dPercentBase, 100.0);
-    EXPECT_NEAR(percent.m_CloseLine.m_pValues[0], 0.0, 1e-12);
-    EXPECT_NEAR(percent.m_CloseLine.m_pValues[20], 20.0, 1e-9);
-    EXPECT_NEAR(percent.m_IndicatorLines[kLineMA1].m_pValues[0], 2.0, 1e-9);
-    EXPECT_NEAR(percent.m_IndicatorLines[kLineMedianPrice].m_pValues[0], 0.0, 1e-12);
+    EXPECT_NEAR(percent.m_State.CloseLine.m_pValues[0], 0.0, 1e-12);
+    EXPECT_NEAR(percent.m_State.CloseLine.m_pValues[20], 20.0, 1e-9);
+    EXPECT_NEAR(percent.m_State.Lines[kLineMA1].m_pValues[0], 2.0, 1e-9);
+    EXPECT_NEAR(percent.m_State.Lines[kLineMedianPrice].m_pValues[0], 0.0, 1e-12);
     const double bandOffset = (upper[0] - 100.0) / 100.0 * 100.0;
     for (int i = 0; i < 21; ++i) {
-        EXPECT_NEAR(percent.m_IndicatorLines[kLineMA1].m_pValues[i], (ma[i] / ma[0] - 1) * 100 + 2.0, 1e-9);
-        EXPECT_NEAR(percent.m_IndicatorLines[kLineUpperBand].m_pValues[i],
+        EXPECT_NEAR(percent.m_State.Lines[kLineMA1].m_pValues[i], (ma[i] / ma[0] - 1) * 100 + 2.0, 1e-9);
+        EXPECT_NEAR(percent.m_State.Lines[kLineUpperBand].m_pValues[i],
                     (upper[i] / upper[0] - 1) * 100 + bandOffset, 1e-9);
-        EXPECT_EQ(percent.m_IndicatorLines[kLineRSI].m_pValues[i], rsi[i]) << "oscillators stay";
+        EXPECT_EQ(percent.m_State.Lines[kLineRSI].m_pValues[i], rsi[i]) << "oscillators stay";
     }
 }
 
@@ -318,9 +319,10 @@ TEST_F(TechChartTest, TitleAndTheCloseLineEnds)
     const RECT pane = PricePane();
     const int n = chart.m_nVisible;
     const double half = static_cast<double>(pane.right - pane.left) / n / 2;
-    EXPECT_EQ(chart.m_CloseLine.m_pPoints[0].x, static_cast<int>(pane.left + half));
-    EXPECT_EQ(chart.m_CloseLine.m_pPoints[n - 1].x, static_cast<int>(pane.right - half));
-    EXPECT_EQ(At(chart.m_CloseLine.m_pPoints[5].x, chart.m_CloseLine.m_pPoints[5].y), chart.m_CloseLine.m_crColor);
+    EXPECT_EQ(chart.m_State.CloseLine.m_pPoints[0].x, static_cast<int>(pane.left + half));
+    EXPECT_EQ(chart.m_State.CloseLine.m_pPoints[n - 1].x, static_cast<int>(pane.right - half));
+    EXPECT_EQ(At(chart.m_State.CloseLine.m_pPoints[5].x, chart.m_State.CloseLine.m_pPoints[5].y),
+              chart.m_State.CloseLine.m_crColor);
 }
 
 TEST_F(TechChartTest, CandleBodiesAndBarTicks)
@@ -337,10 +339,10 @@ TEST_F(TechChartTest, CandleBodiesAndBarTicks)
             const int yOpen = TechY(chart, pane, chart.m_pOpen[i]);
             const int yClose = TechY(chart, pane, chart.m_pClose[i]);
             if (type == 2) {
-                const COLORREF body = chart.m_pClose[i] > chart.m_pOpen[i] ? up : chart.m_crCandleDown;
+                const COLORREF body = chart.m_pClose[i] > chart.m_pOpen[i] ? up : chart.m_State.CandleDown;
                 EXPECT_EQ(At(x + 3, (yOpen + yClose) / 2), body) << i;
             } else {
-                const COLORREF ink = chart.m_CloseLine.m_crColor;
+                const COLORREF ink = chart.m_State.CloseLine.m_crColor;
                 EXPECT_EQ(At(x - 2, yOpen), ink) << "open tick on the left " << i;
                 EXPECT_NE(At(x + 2, yOpen), ink) << i;
                 EXPECT_EQ(At(x + 2, yClose), ink) << "close tick on the right " << i;
@@ -368,7 +370,8 @@ TEST_F(TechChartTest, OscillatorReferenceLinesWithoutGrid)
         EXPECT_DOUBLE_EQ(chart.m_dOscMax, c.high);
         const RECT pane = PricePane();
         const int row = pane.top + static_cast<int>(c.quarter * (pane.bottom - pane.top));
-        const COLORREF ink = chart.m_IndicatorLines[std::string(c.show) == "ShowRSI" ? kLineRSI : kLineStochastic].m_crColor;
+        const COLORREF ink =
+            chart.m_State.Lines[std::string(c.show) == "ShowRSI" ? kLineRSI : kLineStochastic].m_crColor;
         EXPECT_GT(TechCountInRow(chart, row, pane.left, pane.right, ink), (pane.right - pane.left) * 9 / 10) << c.show;
         m_chart->DestroyWindow();
         m_chart.reset();
@@ -415,7 +418,9 @@ TEST_F(TechChartTest, VolumeSpikeIsCutAndTheDatesGoUnderTheVolume)
     chart.GetPlotRect(&plot);
     RECT volume = plot;
     chart.SplitVolumePane(&volume, 1);
-    EXPECT_GT(TechCountInRow(chart, volume.top + 1, volume.left, volume.right, chart.m_VolumeLine.m_crColor), 0);
+    EXPECT_GT(
+        TechCountInRow(chart, volume.top + 1, volume.left, volume.right, chart.m_State.VolumeLine.m_crColor),
+        0);
     // Dates only below the volume pane.
     int below = 0, above = 0;
     for (const QxTextOutRecord& r : texts) {
