@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/core/tests/FakeTickerbook.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/time/MarketCalendar.h"
 #include "graphs/tests/RealTimeTestKit.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
