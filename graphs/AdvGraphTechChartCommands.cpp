@@ -20,10 +20,6 @@ namespace {
 // The position of Online Resources in the popup once Period is gone.
 constexpr int kOnlinePopup = 11;
 
-// The two entries that are not one line's colour each.
-constexpr int kBBLinesEntry = 10;
-constexpr int kDragLinesEntry = 27;
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAdvGraphTechChartWnd, CGraphicsWnd)
@@ -107,33 +103,8 @@ void CAdvGraphTechChartWnd::SetHideCursor(BOOL hide)
 
 void CAdvGraphTechChartWnd::Customize()
 {
-    std::vector<CString> names(std::begin(kTechChartColorNames), std::end(kTechChartColorNames));
-    const std::array<COLORREF*, kTechChartColorCount> fields = TechChartColorFields(m_State, kLineLowerBand);
-    std::vector<COLORREF> colors;
-    for (COLORREF* field : fields)
-        colors.push_back(*field);
-    colors[kDragLinesEntry] = InvertColor(m_State.DragLines);
-
-    TTupleInfo<double> record(m_State.Settings);
-    record.m_TupleStats = TTupleStats<double>();
-    int ma3Period = m_State.MA3Period;
-    int ma3Type = m_State.MA3Type;
-    stTechGraphCustomizeData data{&names, &colors, &record, &ma3Period, &ma3Type, &m_State.ShowZigZagAngle};
-    CCustomizeTechGraphDlg dialog(&data, m_pHost ? m_pHost : GetParent());
-    dialog.m_nLineWidth = m_State.PenWidth;
-    dialog.m_nVolumeFillRule = m_State.VolumeFillRule;
-    if (dialog.DoModal() != IDOK) return;
-
-    m_State.Settings = record;
-    m_State.MA3Period = ma3Period;
-    m_State.MA3Type = ma3Type;
-    m_State.VolumeFillRule = dialog.m_nVolumeFillRule;
-    m_State.SetPenWidth(dialog.m_nLineWidth);
     const COLORREF oldTop = m_State.GraphTop, oldBottom = m_State.GraphBottom;
-    for (size_t i = 0; i < fields.size(); ++i)
-        *fields[i] = colors[i];
-    m_State.Lines[kLineUpperBand].m_crColor = colors[kBBLinesEntry];
-    m_State.DragLines = InvertColor(colors[kDragLinesEntry]);
+    if (!CustomizeTechChart(m_State, kStore, m_pHost ? m_pHost : GetParent())) return;
     if (m_State.GraphTop != oldTop || m_State.GraphBottom != oldBottom) {
         m_crBackTop = m_State.GraphTop;
         m_crBackBottom = m_State.GraphBottom;

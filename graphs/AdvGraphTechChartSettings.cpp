@@ -8,9 +8,6 @@ namespace {
 constexpr char kTechChartKey[] = "Software\\Quarvex Tech\\ZEVA\\AdvGraphTechChart\\%s\\";
 constexpr char kToolsChartKey[] = "Software\\Quarvex Tech\\ZEVATools\\TechAnalysisGraph\\";
 
-// The main program's chart stores its own key and starts without the drag lines.
-constexpr TTechChartStore kTechChartStore{0, kLineLowerBand, 0xFFFFFFFFu};
-
 BOOL g_bHideCursor = FALSE;
 BOOL g_bCursorHideArmed = FALSE;
 
@@ -48,8 +45,7 @@ void CAdvGraphTechChartWnd::LoadSettings()
     const DWORD initialized = reg.ReadDWORD(ownKey, "Initialized", DWORD{0});
     const CString key = initialized ? ownKey : CString(kToolsChartKey);
     ReadTechChartSettings(
-        m_State, [&](const char* name, DWORD preset) { return reg.ReadDWORD(key, name, preset); },
-        kTechChartStore);
+        m_State, [&](const char* name, DWORD preset) { return reg.ReadDWORD(key, name, preset); }, kStore);
     if (!initialized) SaveSettings();
 }
 
@@ -60,8 +56,7 @@ void CAdvGraphTechChartWnd::SaveSettings()
     reg.WriteDWORD(key, "Initialized", 1, TRUE);
     reg.WriteDWORD(key, "HideCursor", g_bHideCursor ? 1 : 0, TRUE);
     WriteTechChartSettings(
-        m_State, [&](const char* name, DWORD value) { reg.WriteDWORD(key, name, value, TRUE); },
-        kTechChartStore);
+        m_State, [&](const char* name, DWORD value) { reg.WriteDWORD(key, name, value, TRUE); }, kStore);
 }
 
 void CAdvGraphTechChartWnd::SaveSetting(LPCSTR valueName, DWORD value)

@@ -73,6 +73,10 @@ public:
     // Checks, greys, renames and removes the items of the popup before it shows.
     void OnPrepareMenu(CMenuExt* menu);
 
+    // How this chart keeps the record both charts share: under its own key (the tool's values the
+    // first time), without the drag lines at first, their colour offered inverted.
+    static constexpr TTechChartStore kStore{0, kLineLowerBand, 0xFFFFFFFFu, TRUE};
+
     // The idle timer after the last mouse move and its length.
     static constexpr UINT kCursorTimer = 100;
     static constexpr UINT kCursorIdleMs = 15000;

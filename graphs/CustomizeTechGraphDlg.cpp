@@ -1,12 +1,15 @@
 #include "graphs/CustomizeTechGraphDlg.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 
 #include "graphs/GraphsResource.h"
+#include "graphs/TechChartSettings.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Frame.h"
+#include "uilib/ColorScheme.h"
 #include "uilib/TGraphLine.h"
 
 namespace {
@@ -727,4 +730,39 @@ void CCustomizeTechGraphDlg::OnSysColorChange()
 {
     CQXDialog::OnSysColorChange();
     ApplyTabColors();
+}
+
+BOOL CustomizeTechChart(TTechChartSettings& s, const TTechChartStore& store, CWnd* parent)
+{
+    // The two entries that are not one line's colour each.
+    constexpr int kBBLinesEntry = 10;
+    constexpr int kDragLinesEntry = 27;
+    std::vector<CString> names(std::begin(kTechChartColorNames), std::end(kTechChartColorNames));
+    const std::array<COLORREF*, kTechChartColorCount> fields = TechChartColorFields(s, store.BandLine);
+    std::vector<COLORREF> colors;
+    for (COLORREF* field : fields)
+        colors.push_back(*field);
+    if (store.InvertDragLines) colors[kDragLinesEntry] = InvertColor(s.DragLines);
+
+    TTupleInfo<double> record(s.Settings);
+    record.m_TupleStats = TTupleStats<double>();
+    int ma3Period = s.MA3Period;
+    int ma3Type = s.MA3Type;
+    stTechGraphCustomizeData data{&names, &colors, &record, &ma3Period, &ma3Type, &s.ShowZigZagAngle};
+    CCustomizeTechGraphDlg dialog(&data, parent);
+    dialog.m_nLineWidth = s.PenWidth;
+    dialog.m_nVolumeFillRule = s.VolumeFillRule;
+    if (dialog.DoModal() != IDOK) return FALSE;
+
+    s.Settings = record;
+    s.MA3Period = ma3Period;
+    s.MA3Type = ma3Type;
+    s.VolumeFillRule = dialog.m_nVolumeFillRule;
+    s.SetPenWidth(dialog.m_nLineWidth);
+    for (size_t i = 0; i < colors.size() && i < fields.size(); ++i)
+        *fields[i] = colors[i];
+    const int otherBand = store.BandLine == kLineLowerBand ? kLineUpperBand : kLineLowerBand;
+    s.Lines[otherBand].m_crColor = colors[kBBLinesEntry];
+    if (store.InvertDragLines) s.DragLines = InvertColor(colors[kDragLinesEntry]);
+    return TRUE;
 }

@@ -17,6 +17,14 @@
 #include "uilib/StaticExt.h"
 #include "uilib/TabCtrlExt.h"
 
+struct TTechChartSettings;
+struct TTechChartStore;
+
+// The dialog over a chart's record, on copies of its choices: on OK the record takes them all (the
+// indicator parameters, moving average 3, the volume bar colouring, the pen width and every colour,
+// both Bollinger bands the one) and the answer is TRUE; FALSE on Cancel, the record unchanged.
+BOOL CustomizeTechChart(TTechChartSettings& s, const TTechChartStore& store, CWnd* parent);
+
 // What the caller hands the dialog: pointers to its copies.
 struct stTechGraphCustomizeData {
     // 30 names; the last two are "Graph Top" and "Graph Bottom".

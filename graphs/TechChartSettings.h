@@ -121,6 +121,8 @@ struct TTechChartStore {
     int BandLine = kLineLowerBand;
     // The highest value a fraction stored times 100 is written as.
     DWORD LargestHundredths = 0xFFFFFFFFu;
+    // Whether the customisation offers the drag lines' colour inverted and takes it back so.
+    BOOL InvertDragLines = FALSE;
 };
 
 // Reads every stored value; both Bollinger bands take the one colour, and every line the pen width.

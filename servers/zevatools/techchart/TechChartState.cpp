@@ -6,13 +6,6 @@
 #include "foundation/market/SymbolRules.h"
 #include "servers/zevatools/host/ToolsBase.h"
 
-namespace {
-
-// The tool's chart keeps its section and starts with the drag lines; its profile holds ints.
-constexpr TTechChartStore kToolChartStore{1, kLineUpperBand, 0x7FFFFFFFu};
-
-} // namespace
-
 TTechChartState::TTechChartState()
 {
     // The lines' colours and the record's switches start at the keys' defaults.

@@ -11,6 +11,10 @@
 
 inline constexpr char kTechChartSection[] = "TechAnalysisGraph";
 
+// How the tool keeps the record both charts share: in its section, whose values are ints, with the
+// drag lines at first, their colour offered as it is.
+inline constexpr TTechChartStore kToolChartStore{1, kLineUpperBand, 0x7FFFFFFFu, FALSE};
+
 // The seven range commands' range indexes are 0 … 6; 7 is a stored custom count.
 constexpr int kTechChartCustomRange = 7;
 

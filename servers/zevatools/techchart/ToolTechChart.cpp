@@ -663,35 +663,9 @@ void CToolTechChart::SetGraphType(int type)
 
 void CToolTechChart::Customize()
 {
-    std::vector<CString> names(std::begin(kTechChartColorNames), std::end(kTechChartColorNames));
     TTechChartState& s = m_State;
-    const std::array<COLORREF*, kTechChartColorCount> fields = TechChartColorFields(s, kLineUpperBand);
-    std::vector<COLORREF> colors;
-    for (COLORREF* field : fields)
-        colors.push_back(*field);
-    TTupleInfo<double> settings = s.Settings;
-    int ma3Period = s.MA3Period, ma3Type = s.MA3Type, zigZagAngle = s.ShowZigZagAngle;
-    stTechGraphCustomizeData data;
-    data.ColorNames = &names;
-    data.Colors = &colors;
-    data.IndicatorSettings = &settings;
-    data.MA3Period = &ma3Period;
-    data.MA3Type = &ma3Type;
-    data.ShowZigZagAngle = &zigZagAngle;
-    CCustomizeTechGraphDlg dialog(&data, this);
-    dialog.m_nLineWidth = s.PenWidth;
-    dialog.m_nVolumeFillRule = s.VolumeFillRule;
-    if (dialog.DoModal() != IDOK) return;
-    s.Settings = settings;
-    s.MA3Period = ma3Period;
-    s.MA3Type = ma3Type;
-    s.ShowZigZagAngle = zigZagAngle;
-    s.VolumeFillRule = dialog.m_nVolumeFillRule;
-    s.SetPenWidth(dialog.m_nLineWidth);
     const COLORREF top = s.GraphTop, bottom = s.GraphBottom;
-    for (size_t i = 0; i < colors.size() && i < std::size(fields); ++i)
-        *fields[i] = colors[i];
-    s.Lines[kLineLowerBand].m_crColor = s.Lines[kLineUpperBand].m_crColor;
+    if (!CustomizeTechChart(s, kToolChartStore, this)) return;
     if (top != s.GraphTop || bottom != s.GraphBottom) {
         m_Chart.m_crTop = s.GraphTop;
         m_Chart.m_crBottom = s.GraphBottom;
