@@ -1,5 +1,7 @@
 // The tech chart's indicator lines: all 17 computed after every load over the loaded series, the
 // failed ones hidden and flagged, and the price-scale ones put on the percent scale when asked.
+#include <algorithm>
+
 #include "foundation/analysis/MovingAverages.h"
 #include "foundation/analysis/SeriesHelpers.h"
 #include "foundation/analysis/SeriesStats.h"
@@ -55,6 +57,18 @@ BOOL CalcTechChartIndicators(TTechChartSettings& s, const double* close, const d
     calc.Scaling = s.GraphScaling;
     calc.OffsetMedianPrice = offsetMedianPrice;
     return CalcTechChartIndicators(calc, m);
+}
+
+BOOL TechChartLineMinMax(const TGraphLine<double>& line, int count, double* low, double* high)
+{
+    const int n = std::min(count, line.m_nCount);
+    if (!line.m_pValues || n < 1) return FALSE;
+    *low = *high = line.m_pValues[0];
+    for (int i = 1; i < n; ++i) {
+        *low = std::min(*low, line.m_pValues[i]);
+        *high = std::max(*high, line.m_pValues[i]);
+    }
+    return TRUE;
 }
 
 void ConvertLineToPercent(double* values, int m, double base)

@@ -9,6 +9,7 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/time/TimeEx.h"
 #include "graphs/AdvGraphTechChartWnd.h"
+#include "graphs/TechChartIndicators.h"
 #include "portfolio/Investment.h"
 #include "uilib/DrawingHelpers.h"
 #include "uilib/GraphFrame.h"
@@ -48,18 +49,6 @@ const TechOscillator kOscillators[] = {
     {kLineRSI, kTechRSI, eOscRange::Fixed, 0, 100},
     {kLineStochastic, kTechStochastic, eOscRange::Fixed, -100, 100},
 };
-
-BOOL TechLineMinMax(const TGraphLine<double>& line, int count, double* low, double* high)
-{
-    const int n = std::min(count, line.m_nCount);
-    if (!line.m_pValues || n < 1) return FALSE;
-    *low = *high = line.m_pValues[0];
-    for (int i = 1; i < n; ++i) {
-        *low = std::min(*low, line.m_pValues[i]);
-        *high = std::max(*high, line.m_pValues[i]);
-    }
-    return TRUE;
-}
 
 int TechHeight(const RECT& r)
 {
@@ -110,7 +99,7 @@ void CAdvGraphTechChartWnd::CalcOscillatorRange()
             o.position < 0 ? m_State.ShowDaysRange == 1 : m_State.Settings.IsSelected(o.position);
         if (!shown) continue;
         double a = o.low, b = o.high;
-        if (o.kind != eOscRange::Fixed && !TechLineMinMax(m_State.Lines[o.line], m_nVisible, &a, &b))
+        if (o.kind != eOscRange::Fixed && !TechChartLineMinMax(m_State.Lines[o.line], m_nVisible, &a, &b))
             continue;
         if (o.kind == eOscRange::Macd) {
             a *= a < 0 ? 1.1 : 0.9;
@@ -137,7 +126,7 @@ void CAdvGraphTechChartWnd::CalcPriceRange()
     double low = 0, high = 0;
     const auto widen = [&](const TGraphLine<double>& line, int count) {
         double a = 0, b = 0;
-        if (!TechLineMinMax(line, count, &a, &b)) return;
+        if (!TechChartLineMinMax(line, count, &a, &b)) return;
         low = any ? std::min(low, a) : a;
         high = any ? std::max(high, b) : b;
         any = true;
@@ -298,7 +287,7 @@ void CAdvGraphTechChartWnd::OnPaintChart()
     m_dVolumeMax = 0;
     if (volume) {
         double low = 0;
-        TechLineMinMax(m_State.VolumeLine, m_nVisible, &low, &m_dVolumeMax);
+        TechChartLineMinMax(m_State.VolumeLine, m_nVisible, &low, &m_dVolumeMax);
     }
     CalcPriceRange();
     m_dOscMin = m_dOscMax = 0;
@@ -422,7 +411,7 @@ void CAdvGraphTechChartWnd::PaintVolume(const RECT& pane, stGraphFrame& frame)
     const int n = m_nVisible;
     double mean = 0, deviation = 0, low = 0, high = 0;
     if (!CalcMean(m_State.VolumeLine.m_pValues, n, &mean) ||
-        !TechLineMinMax(m_State.VolumeLine, n, &low, &high))
+        !TechChartLineMinMax(m_State.VolumeLine, n, &low, &high))
         return;
     if (!CalcStdDev(m_State.VolumeLine.m_pValues, n, &deviation, mean)) deviation = 0;
     high = std::min(high, mean + kVolumeCapDeviations * deviation);

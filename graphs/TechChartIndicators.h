@@ -40,6 +40,10 @@ BOOL CalcTechChartIndicators(TTechChartSettings& s, const double* close, const d
                              const double* low, const double* volume, int entries, int m,
                              BOOL offsetMedianPrice);
 
+// The lowest and highest of a line's first count values (no more than it holds); FALSE for a line
+// without values.
+BOOL TechChartLineMinMax(const TGraphLine<double>& line, int count, double* low, double* high);
+
 // A price-scale line in percent: its change from its own first value, offset by how far that first
 // value lies from the base (0 for a base of 0).
 void ConvertLineToPercent(double* values, int m, double base);
