@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "app/graphs/AdvGraphsBase.h"
-#include "app/graphs/BidAskTradeWnd.h"
 #include "bench/GraphWindowBench.h"
+#include "graphs/AdvGraphsBase.h"
+#include "graphs/BidAskTradeWnd.h"
 #include "platform/core/Messages.h"
 
 namespace {

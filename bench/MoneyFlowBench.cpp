@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/graphs/MoneyFlowWnd.h"
 #include "bench/GraphWindowBench.h"
+#include "graphs/MoneyFlowWnd.h"
 #include "platform/core/Messages.h"
 
 namespace {

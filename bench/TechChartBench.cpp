@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/graphs/AdvGraphTechChartWnd.h"
 #include "foundation/data/DataTable.h"
 #include "foundation/system/RegistryAccess.h"
+#include "graphs/AdvGraphTechChartWnd.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GuiApplication.h"
@@ -115,7 +115,7 @@ void BM_TechChartPaintAllBars(benchmark::State& state)
     chart.Setup(&g_rig->host, 0);
     chart.SetSeriesForTest(n, close.data(), open.data(), high.data(), low.data(), volume.data(), dates.data());
     // Every indicator line drawn: the close stands in for their values.
-    for (TGraphLine<double>& line : chart.m_IndicatorLines)
+    for (TGraphLine<double>& line : chart.m_State.Lines)
         line.SetSize(close.data(), n, line.m_crColor);
     for (auto _ : state) {
         chart.RefreshChart(FALSE);

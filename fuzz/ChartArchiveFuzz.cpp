@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/graphs/ChartCtrl.h"
+#include "graphs/ChartCtrl.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/MemFile.h"
 #include "platform/gui/Gdi.h"

@@ -22,6 +22,17 @@ class CFile;
 class CRandomGenerator;
 struct TNNMutationParams;
 
+// What GetBaseNN hands out: the network of either form, which a peer checks before it works on
+// it in place.
+class CBaseNNImp {
+public:
+    virtual ~CBaseNNImp() = default;
+    virtual int GetDataType() const = 0;
+    // Every weight and bias of both sets is a finite number (a network read from a file that
+    // holds anything else cannot give a usable output).
+    virtual bool HasFiniteWeights() const = 0;
+};
+
 struct IBaseNN : IDispatch {
     QX_INTERFACE_IID(IID_IBaseNN)
     // Chooses the form (a new form drops both networks) and builds the layers with fresh
@@ -56,7 +67,7 @@ struct IBaseNN : IDispatch {
     // Makes this network the child of two parents of one structure. Below a rate of 1 a draw at
     // or above the rate answers S_OK and changes nothing.
     STDMETHOD(Crossover)(IBaseNN* const* ppParent1, IBaseNN* const* ppParent2, double dCrossoverRate) PURE;
-    // The in-process address of the network of the current form.
+    // The in-process address of the network of the current form, a CBaseNNImp.
     STDMETHOD(GetBaseNN)(void** ppNetwork) PURE;
     // Mutates weights and biases by the record; *pMutated is 1 when any changed.
     STDMETHOD(Mutate)(TNNMutationParams* pNNMutationParams, int* pMutated) PURE;

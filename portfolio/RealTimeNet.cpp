@@ -10,7 +10,6 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
-#include "servers/cognitor/NNImp.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <mutex>
 #include <thread>
 
-#include "app/graphs/PieChartWnd.h"
 #include "app/portfolioui/PortfolioReportsView.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/TSorter.h"
 #include "foundation/time/TimeEx.h"
+#include "graphs/PieChartWnd.h"
 #include "portfolio/Portfolio.h"
 #include "uilib/ListCtrlExt.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/graphs/RealTimeDlgBase.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "graphs/RealTimeDlgBase.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/SystemMetrics.h"

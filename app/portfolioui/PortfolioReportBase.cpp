@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/graphs/PieChartWnd.h"
 #include "app/portfolioui/PortfolioReportsView.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/time/TimeEx.h"
+#include "graphs/PieChartWnd.h"
 #include "portfolio/Portfolio.h"
 #include "uilib/ListCtrlExt.h"
 

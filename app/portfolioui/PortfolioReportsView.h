@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/core/PortfolioViews.h"
-#include "app/graphs/PieChartWnd.h"
 #include "app/portfolioui/BaseView.h"
+#include "graphs/PieChartWnd.h"
 #include "interfaces/TProxySettings.h"
 #include "platform/core/Time.h"
 #include "platform/gui/DispatchMap.h"

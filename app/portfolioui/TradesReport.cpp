@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/graphs/PieChartWnd.h"
 #include "app/portfolioui/PortfolioReportsView.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/time/TimeEx.h"
+#include "graphs/PieChartWnd.h"
 #include "interfaces/ITickerbook.h"
 #include "uilib/ListCtrlExt.h"
 

@@ -1,8 +1,8 @@
 #include "app/wizard/NewZEVAFilePSGeneticParamsView.h"
 
 #include "app/wizard/WizardResource.h"
-#include "foundation/TrainingEstimate.h"
 #include "foundation/system/SystemInfo.h"
+#include "foundation/trading/TrainingEstimate.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/_DQXSlider.h"
 

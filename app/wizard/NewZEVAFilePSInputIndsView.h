@@ -4,8 +4,8 @@
 // window's summary.
 #pragma once
 
-#include "app/graphs/IndicatorWndsCtrl.h"
 #include "app/wizard/NewZEVAFilePageBase.h"
+#include "graphs/IndicatorWndsCtrl.h"
 #include "uilib/TabCtrlExt.h"
 
 class CNewZEVAFilePSInputIndsView : public CNewZEVAFilePageBase {

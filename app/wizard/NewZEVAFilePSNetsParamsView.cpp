@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/wizard/WizardResource.h"
-#include "foundation/TrainingEstimate.h"
+#include "foundation/trading/TrainingEstimate.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/TRange.h"
 #include "interfaces/_DQXCheck.h"

@@ -10,23 +10,13 @@
 #include <vector>
 
 #include "foundation/analysis/MathThresholds.h"
+#include "interfaces/IBaseNN.h"
 #include "servers/synaptor/Layer.h"
 
 class CArchive;
 class CFile;
 class CRandomGenerator;
 struct TNNMutationParams;
-
-// What GetBaseNN hands out: the network of either form, which a peer checks before it works on
-// it in place.
-class CBaseNNImp {
-public:
-    virtual ~CBaseNNImp() = default;
-    virtual int GetDataType() const = 0;
-    // Every weight and bias of both sets is a finite number (a network read from a file that
-    // holds anything else cannot give a usable output).
-    virtual bool HasFiniteWeights() const = 0;
-};
 
 template <class T> class TNNImp : public CBaseNNImp {
 public:

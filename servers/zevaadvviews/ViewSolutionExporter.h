@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/graphs/IndicatorWndsCtrl.h"
+#include "graphs/IndicatorWndsCtrl.h"
 #include "servers/zevaadvviews/AdvViewsBase.h"
 #include "servers/zevaadvviews/SolutionExport.h"
 #include "uilib/QXControlWrappers.h"

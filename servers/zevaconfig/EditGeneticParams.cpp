@@ -1,11 +1,11 @@
 #include "servers/zevaconfig/EditGeneticParams.h"
 
-#include "foundation/MathHelpers.h"
-#include "foundation/TrainingEstimate.h"
+#include "foundation/analysis/MathHelpers.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/SystemInfo.h"
 #include "foundation/trading/TTupleInfo.h"
+#include "foundation/trading/TrainingEstimate.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/TRange.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/graphs/IndicatorWndsCtrl.h"
-#include "foundation/TrainingEstimate.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/trading/TrainingEstimate.h"
+#include "graphs/IndicatorWndsCtrl.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/TRange.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "foundation/TrainingEstimate.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/trading/TTupleInfo.h"
+#include "foundation/trading/TrainingEstimate.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/TRange.h"

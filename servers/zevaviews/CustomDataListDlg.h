@@ -4,8 +4,8 @@
 // members before it runs and reads them back after OK.
 #pragma once
 
-#include "app/graphs/IndicatorWndsCtrl.h"
 #include "foundation/trading/TTupleInfo.h"
+#include "graphs/IndicatorWndsCtrl.h"
 #include "platform/gui/DispatchMap.h"
 #include "uilib/QXControlWrappers.h"
 #include "uilib/QXDialog.h"

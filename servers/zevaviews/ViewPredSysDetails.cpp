@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/graphs/ChartCtrl.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/time/TimeEx.h"
+#include "graphs/ChartCtrl.h"
 #include "interfaces/IGeneticNN.h"
 #include "platform/core/StockDispIds.h"
 #include "platform/core/WinMessages.h"

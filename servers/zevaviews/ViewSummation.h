@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/graphs/TechAnalysisWnd.h"
 #include "foundation/trading/TPredSysResults.h"
 #include "foundation/trading/TTradeSysResults.h"
+#include "graphs/TechAnalysisWnd.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "servers/zevaviews/SummationModel.h"
 #include "servers/zevaviews/TradeSysGraph.h"

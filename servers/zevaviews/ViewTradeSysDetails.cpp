@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/graphs/ChartCtrl.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/time/TimeEx.h"
+#include "graphs/ChartCtrl.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ReplaceFile.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/graphs/BidAskTradeGraph.h"
 #include "foundation/data/DataTable.h"
 #include "foundation/time/MarketCalendar.h"
+#include "graphs/BidAskTradeGraph.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/TextOutHook.h"

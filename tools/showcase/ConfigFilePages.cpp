@@ -11,11 +11,11 @@
 #include <fstream>
 #include <vector>
 
-#include "app/graphs/IndicatorWndsCtrl.h"
 #include "foundation/analysis/MathHelpers.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/SystemInfo.h"
+#include "graphs/IndicatorWndsCtrl.h"
 #include "interfaces/_DQXSlider.h"
 #include "platform/gui/WindowPictures.h"
 #include "servers/zevaconfig/EditAdvTrainingOptions.h"

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/graphs/ChartCtrl.h"
-#include "app/graphs/PieChartWnd.h"
 #include "foundation/analysis/MovingAverages.h"
 #include "foundation/analysis/Volatility.h"
 #include "foundation/data/DataTable.h"
+#include "graphs/ChartCtrl.h"
+#include "graphs/PieChartWnd.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowPictures.h"
 #include "uilib/ColorScheme.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/graphs/IndicatorWndsCtrl.h"
 #include "foundation/system/ServerCreation.h"
+#include "graphs/IndicatorWndsCtrl.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/CommonDialogs.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <memory>
 
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/EditInstAlerts.h"
 #include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/StockAlertWnd.h"
 #include "foundation/market/TFinancialQuote.h"
 #include "foundation/time/TimeEx.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/WindowPictures.h"
 #include "portfolio/PortfolioInvestment.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/graphs/MoneyFlowGraph.h"
 #include "foundation/time/MarketCalendar.h"
+#include "graphs/MoneyFlowGraph.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/WindowPictures.h"

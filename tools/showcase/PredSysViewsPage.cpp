@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/graphs/ChartCtrl.h"
+#include "graphs/ChartCtrl.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/module/Profile.h"
 #include "servers/viewtest/PredSysFixture.h"

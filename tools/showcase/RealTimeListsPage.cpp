@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/core/tests/FakeTickerbook.h"
-#include "app/graphs/LastSaleDlg.h"
-#include "app/graphs/LevelIIDataDlg.h"
 #include "foundation/data/DataTable.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/time/MarketCalendar.h"
+#include "graphs/LastSaleDlg.h"
+#include "graphs/LevelIIDataDlg.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/WindowPictures.h"

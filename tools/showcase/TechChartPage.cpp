@@ -11,12 +11,12 @@
 #include <optional>
 #include <utility>
 
-#include "app/graphs/AdvGraphTechChart.h"
-#include "app/graphs/AdvGraphTechChartWnd.h"
-#include "app/graphs/CustomizeTechGraphDlg.h"
-#include "app/graphs/GraphHelpers.h"
-#include "app/graphs/GraphsResource.h"
 #include "foundation/system/RegistryAccess.h"
+#include "graphs/AdvGraphTechChart.h"
+#include "graphs/AdvGraphTechChartWnd.h"
+#include "graphs/CustomizeTechGraphDlg.h"
+#include "graphs/GraphHelpers.h"
+#include "graphs/GraphsResource.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SettingsStore.h"
@@ -184,7 +184,7 @@ bool WriteTechChartPage(const std::string& path, const std::string& priceFile, b
                 good &= Probe("a rising candle body", chart.m_MemDC.GetPixel(rising->x + 1, rising->y), up);
             if (falling)
                 good &= Probe("a falling candle body", chart.m_MemDC.GetPixel(falling->x + 1, falling->y),
-                              chart.m_crCandleDown);
+                              chart.m_State.CandleDown);
             RECT plot{};
             chart.GetPlotRect(&plot);
             bool topLabel = false;
@@ -210,12 +210,13 @@ bool WriteTechChartPage(const std::string& path, const std::string& priceFile, b
                     // A polyline leaves out its very last pixel: the last close is probed
                     // where its segment starts, and placed at the last slot's centre.
                     const int n = chart.m_nVisible;
-                    const POINT last = chart.m_CloseLine.m_pPoints[n - 2];
+                    const POINT last = chart.m_State.CloseLine.m_pPoints[n - 2];
                     const RECT pane = PricePane(chart);
                     const int centre = static_cast<int>(pane.right - (pane.right - pane.left) / (2.0 * n));
-                    bool good = Probe("the close line at its last segment",
-                                      chart.m_MemDC.GetPixel(last.x, last.y), chart.m_CloseLine.m_crColor);
-                    if (chart.m_CloseLine.m_pPoints[n - 1].x != centre) {
+                    bool good =
+                        Probe("the close line at its last segment", chart.m_MemDC.GetPixel(last.x, last.y),
+                              chart.m_State.CloseLine.m_crColor);
+                    if (chart.m_State.CloseLine.m_pPoints[n - 1].x != centre) {
                         std::fprintf(stderr, "qxshowcase: tech chart page: the last close is not centred\n");
                         good = false;
                     }

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/graphs/GraphsResource.h"
+#include "graphs/GraphsResource.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "portfolio/Portfolio.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/core/tests/MainFrameTestKit.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/time/MarketCalendar.h"
+#include "interfaces/testing/FakeTickerbook.h"
 
 using namespace mainframe_test;
 

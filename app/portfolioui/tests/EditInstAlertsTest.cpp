@@ -7,11 +7,11 @@
 #include <mutex>
 #include <vector>
 
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/market/TFinancialQuote.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialogs.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/core/ZEVAApp.h"
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/ArchivedTexts.h"
 #include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/EditInstTransactions.h"
@@ -21,6 +20,7 @@
 #include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/net/ServiceHosts.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"

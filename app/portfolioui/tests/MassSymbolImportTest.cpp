@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/tests/FakeTickerbook.h"
-#include "app/graphs/tests/RealTimeTestKit.h"
 #include "app/portfolioui/ArchivedTexts.h"
+#include "graphs/tests/RealTimeTestKit.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/Thread.h"

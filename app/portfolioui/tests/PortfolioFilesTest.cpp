@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/core/PortfolioDocument.h"
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioColumns.h"
 #include "app/portfolioui/PortfolioGroupEditor.h"
 #include "app/portfolioui/PortfolioExport.h"
@@ -16,6 +15,7 @@
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/system/tests/EngineStubs.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"

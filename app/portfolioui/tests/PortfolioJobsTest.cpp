@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/net/TEmailSettings.h"
 #include "foundation/net/TWebLinkQuery.h"
 #include "foundation/net/tests/SmtpTestServers.h"
 #include "interfaces/IFetchlink.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfolioViewOptionsDlg.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/system/tests/EngineStubs.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/Dialogs.h"

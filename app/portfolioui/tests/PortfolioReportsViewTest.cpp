@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioViewFactory.h"
 #include "app/portfolioui/TradesReport.h"
 #include "app/portfolioui/TransactionsReport.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/Clock.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"

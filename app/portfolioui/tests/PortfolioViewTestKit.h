@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/graphs/tests/RealTimeTestKit.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/time/MarketCalendar.h"
 #include "foundation/time/tests/NewYorkMarket.h"
+#include "graphs/tests/RealTimeTestKit.h"
 #include "interfaces/_DQXButton.h"
 #include "interfaces/_DQXCheck.h"
 #include "interfaces/_DQXGroup.h"

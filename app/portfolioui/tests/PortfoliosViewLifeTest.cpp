@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "app/core/ZEVAApp.h"
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/system/RegistryAccess.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <thread>
 
-#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/net/FetchlinkUpdateParams.h"
 #include "foundation/system/SystemInfo.h"
+#include "interfaces/testing/FakeTickerbook.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/HangGuard.h"

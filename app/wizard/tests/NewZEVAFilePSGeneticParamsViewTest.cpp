@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "app/wizard/tests/WizardPageKit.h"
-#include "foundation/TrainingEstimate.h"
 #include "foundation/system/SystemInfo.h"
+#include "foundation/trading/TrainingEstimate.h"
 
 namespace {
 

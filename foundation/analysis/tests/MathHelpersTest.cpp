@@ -60,6 +60,21 @@ TEST(RoundToDecimals, FloatFormAddsTheHalfStepInSinglePrecision)
     EXPECT_FLOAT_EQ(RoundToDecimals(1455.2199f, 4), 1455.22f);
 }
 
+TEST(RoundToInt, AFractionReachingHalfLessOneLastDecimalRoundsUp)
+{
+    const struct {
+        double x;
+        int decimals;
+        int expected;
+    } cases[] = {
+        {0.0, 4, 0},   {0.4999 * 100, 4, 50}, {0.4949 * 100, 4, 49},
+        {7.0, 4, 7},   {15.0, 4, 15},         {3.49, 20, 3}, // kept to 15 decimals
+        {3.49, -2, 4},                                       // kept to none: any fraction reaches 0.5 - 1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundToInt(c.x, c.decimals), c.expected) << c.x << " at " << c.decimals;
+}
+
 TEST(GetMinMax, WidensThePresetBounds)
 {
     const float values[] = {3.0f, -1.5f, 7.25f, 2.0f};

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/graphs/IndicatorWndsCtrl.h"
+#include "graphs/IndicatorWndsCtrl.h"
 #include "platform/core/tests/HangGuard.h"
 #include "servers/zevaconfig/ZEVAConfigImp.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"

@@ -27,18 +27,6 @@ const TOverlayRule kOverlayRules[] = {
     {kLineRSI, eOverlay::Fixed, 0, 100},        {kLineStochastic, eOverlay::Fixed, -100, 100},
 };
 
-bool LineMinMax(const TGraphLine<double>& line, int count, double* low, double* high)
-{
-    const int n = std::min(count, line.m_nCount);
-    if (!line.m_pValues || n < 1) return false;
-    *low = *high = line.m_pValues[0];
-    for (int i = 1; i < n; ++i) {
-        *low = std::min(*low, line.m_pValues[i]);
-        *high = std::max(*high, line.m_pValues[i]);
-    }
-    return true;
-}
-
 } // namespace
 
 const int kTechChartOverlayLines[] = {
@@ -120,7 +108,7 @@ void TechChartPriceRange(const TTechChartState& s, int m, bool hasBarSeries, dou
     double low = 0, high = 0;
     const auto widen = [&](const TGraphLine<double>& line, int count) {
         double a = 0, b = 0;
-        if (!LineMinMax(line, count, &a, &b)) return;
+        if (!TechChartLineMinMax(line, count, &a, &b)) return;
         low = any ? std::min(low, a) : a;
         high = any ? std::max(high, b) : b;
         any = true;
@@ -175,7 +163,7 @@ void TechChartOverlayRange(const TTechChartState& s, int m, double* min, double*
         if (!TechChartLineShown(s, r.line)) continue;
         ++shown;
         double a = 0, b = 0;
-        if (!LineMinMax(s.Lines[r.line], m, &a, &b)) continue;
+        if (!TechChartLineMinMax(s.Lines[r.line], m, &a, &b)) continue;
         switch (r.kind) {
         case eOverlay::Macd:
             a *= a < 0 ? 1.1 : 0.9;

@@ -4,26 +4,27 @@
 // displayed bars.
 #pragma once
 
-#include "app/graphs/TechChartIndicators.h"
-#include "foundation/trading/TTupleInfo.h"
+#include "graphs/TechChartIndicators.h"
+#include "graphs/TechChartSettings.h"
 #include "platform/core/String.h"
 #include "uilib/TGraphLine.h"
 
 inline constexpr char kTechChartSection[] = "TechAnalysisGraph";
 
+// How the tool keeps the record both charts share: in its section, whose values are ints, with the
+// drag lines at first, their colour offered as it is.
+inline constexpr TTechChartStore kToolChartStore{1, kLineUpperBand, 0x7FFFFFFFu, FALSE};
+
 // The seven range commands' range indexes are 0 … 6; 7 is a stored custom count.
 constexpr int kTechChartCustomRange = 7;
 
-struct TTechChartState {
+struct TTechChartState : TTechChartSettings {
     TTechChartState();
-    TTechChartState(const TTechChartState&) = delete;
-    TTechChartState& operator=(const TTechChartState&) = delete;
 
     // Reads every key of the section (missing ones take their defaults) and gives every line the
     // pen width; SaveSettings writes them all.
     void LoadSettings();
     void SaveSettings() const;
-    void SetPenWidth(int width);
     // Bars of the current range.
     int GetRangeBarCount() const;
 
@@ -36,42 +37,6 @@ struct TTechChartState {
     void CalculateIndicators(const double* close, const double* high, const double* low, const double* volume,
                              int n, int m);
 
-    // The show switches and parameters, and the failed flags at the same positions (the raw
-    // series' positions flag a series the data lacks).
-    TTupleInfo<double> Settings;
-    TTupleInfo<double> Failed;
-    int PenWidth = 1;
-    int GraphScaling = 0;
-    int ShowDragLine = 1;
-    int HLines = 1;
-    int VLines = 1;
-    int DataRange = 1;
-    int CustomBars = 21;
-    int GraphType = 0;
-    int VolumeFillRule = 0;
-    COLORREF VolUp = RGB(255, 255, 255);
-    COLORREF VolDown = RGB(0, 0, 150);
-    COLORREF VolNoChange = RGB(0, 0, 0);
-    COLORREF CandleUp = RGB(255, 255, 255);
-    COLORREF CandleDown = RGB(0, 0, 150);
-    COLORREF GraphTop = RGB(255, 255, 255);
-    COLORREF GraphBottom = RGB(0, 128, 255);
-    COLORREF GridLines = RGB(127, 127, 127);
-    COLORREF DragLines = RGB(0, 255, 0);
-    int ShowMA3 = 0;
-    int MA3Failed = 0;
-    int MA3Period = 100;
-    int MA3Type = 4;
-    int ShowDaysRange = 0;
-    int DaysRangeFailed = 0;
-    int ShowZigZagAngle = 0;
-
-    TGraphLine<double> CloseLine;
-    TGraphLine<double> OpenLine;
-    TGraphLine<double> HighLine;
-    TGraphLine<double> LowLine;
-    TGraphLine<double> VolumeLine;
-    TGraphLine<double> Lines[kTechLineCount];
     // The first displayed close in price units: the base of percent scaling.
     double PercentBase = 0;
 };

@@ -1,19 +1,20 @@
 #include "servers/zevatools/techchart/ToolTechChart.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
-#include "app/graphs/CustomizeTechGraphDlg.h"
-#include "app/graphs/GraphHelpers.h"
-#include "app/graphs/GraphsResource.h"
-#include "app/graphs/TechChartMenu.h"
 #include "foundation/analysis/SeriesStats.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/time/MarketTimeFrame.h"
+#include "graphs/CustomizeTechGraphDlg.h"
+#include "graphs/GraphHelpers.h"
+#include "graphs/GraphsResource.h"
+#include "graphs/TechChartMenu.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "interfaces/ITickerbook.h"
@@ -43,56 +44,6 @@ constexpr char kSelectStock[] = "Select Stock to Graph";
 constexpr char kNoPath[] = "Data Path Not Specified";
 constexpr char kFileMissing[] = "Data File Missing";
 constexpr char kIngestorFailed[] = "Ingestor Failed to Load Data";
-
-using Tool = CToolTechChart;
-
-// A show or grid command: its switch, its failed flag (none for the grid) and its key.
-struct ChartToggle {
-    UINT id;
-    int& (*flag)(Tool&);
-    const int* (*failed)(const Tool&);
-    const char* key;
-};
-
-#define CHART_SHOW(position) [](Tool& t) -> int& { return t.m_State.Settings.Selection[position]; }
-#define CHART_FAILED(position)                                                                               \
-    [](const Tool& t) -> const int* { return &t.m_State.Failed.Selection[position]; }
-#define CHART_TOGGLE(id, position, key)                                                                      \
-    {                                                                                                        \
-        id, CHART_SHOW(position), CHART_FAILED(position), key                                                \
-    }
-
-const ChartToggle kChartToggles[] = {
-    CHART_TOGGLE(ID_TC_CLOSE, IND_CLOSE, "ShowClose"),
-    CHART_TOGGLE(ID_TC_OPEN, IND_OPEN, "ShowOpen"),
-    CHART_TOGGLE(ID_TC_HIGH, IND_HIGH, "ShowHigh"),
-    CHART_TOGGLE(ID_TC_LOW, IND_LOW, "ShowLow"),
-    CHART_TOGGLE(ID_TC_VOLUME, IND_VOLUME, "ShowVolume"),
-    CHART_TOGGLE(ID_TC_MA1, kTechMA1, "ShowMA1"),
-    CHART_TOGGLE(ID_TC_MA2, kTechMA2, "ShowMA2"),
-    {ID_TC_MA3, [](Tool& t) -> int& { return t.m_State.ShowMA3; },
-     [](const Tool& t) -> const int* { return &t.m_State.MA3Failed; }, "ShowMA3"},
-    CHART_TOGGLE(ID_TC_AROON, kTechAroon, "ShowAO"),
-    CHART_TOGGLE(ID_TC_AVGTRUERANGE, kTechAvgTrueRange, "ShowAvgTrueRange"),
-    CHART_TOGGLE(ID_TC_BBANDS, kTechBollinger, "ShowBBands"),
-    CHART_TOGGLE(ID_TC_CHAIKIN, kTechChaikin, "ShowChaikinsVolatility"),
-    {ID_TC_DAYSRANGE, [](Tool& t) -> int& { return t.m_State.ShowDaysRange; },
-     [](const Tool& t) -> const int* { return &t.m_State.DaysRangeFailed; }, "ShowShowDaysPerctRange"},
-    CHART_TOGGLE(ID_TC_MACD, kTechMACD, "ShowMACD"),
-    CHART_TOGGLE(ID_TC_MACDH, kTechMACDH, "ShowMACDH"),
-    CHART_TOGGLE(ID_TC_MASSINDEX, kTechMassIndex, "ShowMassIndex"),
-    CHART_TOGGLE(ID_TC_MEDIANPRICE, kTechMedianPrice, "ShowMedianPrice"),
-    CHART_TOGGLE(ID_TC_MFI, kTechMoneyFlowIndex, "ShowMoneyFlowIndex"),
-    CHART_TOGGLE(ID_TC_RSI, kTechRSI, "ShowRSI"),
-    CHART_TOGGLE(ID_TC_STOCHASTIC, kTechStochastic, "ShowStochOsc"),
-    CHART_TOGGLE(ID_TC_ZIGZAG, kTechZigZag, "ShowZigZag"),
-    {ID_TC_HLINES, [](Tool& t) -> int& { return t.m_State.HLines; }, nullptr, "HLines"},
-    {ID_TC_VLINES, [](Tool& t) -> int& { return t.m_State.VLines; }, nullptr, "VLines"},
-};
-
-#undef CHART_TOGGLE
-#undef CHART_FAILED
-#undef CHART_SHOW
 
 // The outcome of an update, carried to the window thread.
 class FileUpdatedPayload : public QxMessagePayload {
@@ -649,18 +600,7 @@ BOOL CToolTechChart::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CToolTechChart::RunCommand(UINT id)
 {
-    for (const ChartToggle& t : kChartToggles) {
-        if (t.id != id) continue;
-        ToggleSetting(t.flag(*this), t.failed ? *t.failed(*this) : 0, t.key);
-        return TRUE;
-    }
-    int code = 0;
-    switch (FindTechMenuChoice(id, &code)) {
-    case eTechMenuChoice::Range: SetDataRange(code); return TRUE;
-    case eTechMenuChoice::Scale: SetGraphScaling(code); return TRUE;
-    case eTechMenuChoice::Type: SetGraphType(code); return TRUE;
-    case eTechMenuChoice::None: break;
-    }
+    if (RunTechChartChoice(*this, m_State, id)) return TRUE;
     switch (id) {
     case ID_TC_DRAGLINES:
         m_State.ShowDragLine = m_State.ShowDragLine ? 0 : 1;
@@ -723,66 +663,9 @@ void CToolTechChart::SetGraphType(int type)
 
 void CToolTechChart::Customize()
 {
-    std::vector<CString> names(std::begin(kTechChartColorNames), std::end(kTechChartColorNames));
     TTechChartState& s = m_State;
-    TGraphLine<double>* lines = s.Lines;
-    COLORREF* fields[] = {&s.CloseLine.m_crColor,
-                          &s.OpenLine.m_crColor,
-                          &s.LowLine.m_crColor,
-                          &s.HighLine.m_crColor,
-                          &s.VolumeLine.m_crColor,
-                          &lines[kLineMA1].m_crColor,
-                          &lines[kLineMA2].m_crColor,
-                          &lines[kLineMA3].m_crColor,
-                          &lines[kLineAroon].m_crColor,
-                          &lines[kLineAvgTrueRange].m_crColor,
-                          &lines[kLineUpperBand].m_crColor,
-                          &lines[kLineChaikin].m_crColor,
-                          &lines[kLineDaysRange].m_crColor,
-                          &lines[kLineMACD].m_crColor,
-                          &lines[kLineMACDH].m_crColor,
-                          &lines[kLineMassIndex].m_crColor,
-                          &lines[kLineMedianPrice].m_crColor,
-                          &lines[kLineMoneyFlowIndex].m_crColor,
-                          &lines[kLineRSI].m_crColor,
-                          &lines[kLineStochastic].m_crColor,
-                          &lines[kLineZigZag].m_crColor,
-                          &s.VolUp,
-                          &s.VolDown,
-                          &s.VolNoChange,
-                          &s.CandleUp,
-                          &s.CandleDown,
-                          &s.GridLines,
-                          &s.DragLines,
-                          &s.GraphTop,
-                          &s.GraphBottom};
-    static_assert(std::size(fields) == kTechChartColorCount);
-    std::vector<COLORREF> colors;
-    for (COLORREF* field : fields)
-        colors.push_back(*field);
-    TTupleInfo<double> settings = s.Settings;
-    int ma3Period = s.MA3Period, ma3Type = s.MA3Type, zigZagAngle = s.ShowZigZagAngle;
-    stTechGraphCustomizeData data;
-    data.ColorNames = &names;
-    data.Colors = &colors;
-    data.IndicatorSettings = &settings;
-    data.MA3Period = &ma3Period;
-    data.MA3Type = &ma3Type;
-    data.ShowZigZagAngle = &zigZagAngle;
-    CCustomizeTechGraphDlg dialog(&data, this);
-    dialog.m_nLineWidth = s.PenWidth;
-    dialog.m_nVolumeFillRule = s.VolumeFillRule;
-    if (dialog.DoModal() != IDOK) return;
-    s.Settings = settings;
-    s.MA3Period = ma3Period;
-    s.MA3Type = ma3Type;
-    s.ShowZigZagAngle = zigZagAngle;
-    s.VolumeFillRule = dialog.m_nVolumeFillRule;
-    s.SetPenWidth(dialog.m_nLineWidth);
     const COLORREF top = s.GraphTop, bottom = s.GraphBottom;
-    for (size_t i = 0; i < colors.size() && i < std::size(fields); ++i)
-        *fields[i] = colors[i];
-    s.Lines[kLineLowerBand].m_crColor = s.Lines[kLineUpperBand].m_crColor;
+    if (!CustomizeTechChart(s, kToolChartStore, this)) return;
     if (top != s.GraphTop || bottom != s.GraphBottom) {
         m_Chart.m_crTop = s.GraphTop;
         m_Chart.m_crBottom = s.GraphBottom;
@@ -818,11 +701,7 @@ void CToolTechChart::PrepareChartMenu(CMenuExt* menu)
         popup = menu->GetSubMenu(0);
     if (!popup) return;
     const HMENU items = popup->GetSafeHmenu();
-    for (const ChartToggle& t : kChartToggles) {
-        ::CheckMenuItem(items, t.id, MenuCheckFlag(t.flag(*this) == 1));
-        if (t.failed && t.id != ID_TC_CLOSE)
-            ::EnableMenuItem(items, t.id, MF_BYCOMMAND | (*t.failed(*this) == 0 ? MF_ENABLED : MF_GRAYED));
-    }
+    CheckTechChartToggles(items, m_State);
     for (int i = 0; i < 3; ++i) {
         ::CheckMenuItem(items, kTechScaleItems[i], MenuCheckFlag(m_State.GraphScaling == i));
         ::CheckMenuItem(items, kTechTypeItems[i], MenuCheckFlag(m_State.GraphType == i));

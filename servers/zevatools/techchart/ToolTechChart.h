@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/graphs/TechAnalysisWnd.h"
 #include "foundation/analysis/Random.h"
+#include "graphs/TechAnalysisWnd.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/techchart/TechChartState.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/graphs/GraphsResource.h"
 #include "foundation/time/MarketCalendar.h"
+#include "graphs/GraphsResource.h"
 #include "platform/gui/Surface.h"
 #include "servers/zevatools/techchart/TechChartLayout.h"
 #include "servers/zevatools/techchart/ToolTechChart.h"

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/graphs/CustomizeTechGraphDlg.h"
-#include "app/graphs/GraphHelpers.h"
-#include "app/graphs/GraphsResource.h"
+#include "graphs/CustomizeTechGraphDlg.h"
+#include "graphs/GraphHelpers.h"
+#include "graphs/GraphsResource.h"
 #include "servers/zevatools/techchart/ToolTechChart.h"
 #include "servers/zevatools/tests/AnalysisToolRig.h"
 #include "uilib/MenuExt.h"

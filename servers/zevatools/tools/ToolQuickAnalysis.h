@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/graphs/TechAnalysisWnd.h"
 #include "foundation/analysis/StockAnalysis.h"
+#include "graphs/TechAnalysisWnd.h"
 #include "platform/gui/DispatchMap.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "uilib/ListCtrlExt.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/graphs/ChartCtrl.h"
 #include "foundation/time/TimeEx.h"
+#include "graphs/ChartCtrl.h"
 #include "platform/core/WinMessages.h"
 #include "platform/module/Profile.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
