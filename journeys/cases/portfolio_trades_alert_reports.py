@@ -191,11 +191,25 @@ def run(j):
         painted_mine = caption_pixels(j, main)
         before = set(zeva.windows())
         j.key("alt+f", "i", "n")
-        box = zeva.window("ZEVA", exclude=before)
-        j.wait_active("ZEVA")
-        pf.a11y.find("ZEVA", role="label", name="Create Portfolio Group")
-        j.key("Return")
-        j.wait_gone(box)
+
+        def answer_box(text, key="Return"):
+            """The program's box saying text, answered with the key."""
+            box = zeva.window("ZEVA", exclude=before)
+            j.wait_active("ZEVA")
+            pf.a11y.find("ZEVA", role="label", name=text)
+            j.key(key)
+            j.wait_gone(box)
+
+        def leave_dialog(keys, *typed):
+            """The dialog that opened, given the typed text and then the key."""
+            dialog = zeva.window(exclude=before)
+            j.wait_active(dialog.title())
+            for text in typed:
+                j.type(text)
+            j.key(keys)
+            j.wait_gone(dialog)
+
+        answer_box("Create Portfolio Group")
         editor = zeva.window(exclude=before)
         print(f"[{j.name}] group editor: {editor!r}", flush=True)
         j.wait_active(editor.title())
@@ -206,26 +220,11 @@ def run(j):
         j.click_node(pf.a11y.find("ZEVA", role="push button", name="OK"))
         j.wait_gone(editor)
         # The first group asks for the portfolio's files; the file dialog is left with Escape.
-        box = zeva.window("ZEVA", exclude=before)
-        pf.a11y.find("ZEVA", role="label", name="Add ZEVA Files")
-        j.wait_active("ZEVA")
-        j.key("Return")
-        j.wait_gone(box)
-        files = zeva.window(exclude=before)
-        j.wait_active(files.title())
-        j.key("Escape")
-        j.wait_gone(files)
-        box = zeva.window("ZEVA", exclude=before)
-        pf.a11y.find("ZEVA", role="label", name="Completed New Portfolio File Wizard")
-        j.wait_active("ZEVA")
-        j.key("Return")
-        j.wait_gone(box)
+        answer_box("Add ZEVA Files")
+        leave_dialog("Escape")
+        answer_box("Completed New Portfolio File Wizard")
         # The new portfolio is saved at once, under a name of its own.
-        dialog = zeva.window(exclude=before)
-        j.wait_active(dialog.title())
-        j.type("second")
-        j.key("Return")
-        j.wait_gone(dialog)
+        leave_dialog("Return", "second")
         second = j.wait(lambda: saved_file(j, "second.nnp"), "the portfolio file second.nnp", limit=30)
         j.wait_file(second, lambda b: b"Second" in b and b"TTRC" not in b, "the new file to hold its group alone")
         j.wait(lambda: main.title() == "ZEVA - second", f"the title to name the new portfolio ({main.title()!r})")

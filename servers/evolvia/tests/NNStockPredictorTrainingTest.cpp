@@ -41,6 +41,28 @@ protected:
         return out;
     }
 
+    // The evaluated bars' forecasts and the future ones, ranked afresh: what an opened copy of
+    // the saved file gives. Empty when the engines give nothing.
+    std::vector<float> FreshForecast()
+    {
+        engine->FitnessCalculated = FALSE;
+        constexpr int kFuture = 30;
+        const int total = 3 * kEvalEntries + kFuture;
+        std::vector<float> values(total);
+        std::vector<LONGLONG> dates(total);
+        TWeightedOutputRequest request{};
+        request.Results.pValues[0] = values.data();
+        request.Results.pDates = dates.data();
+        request.Results.nReserved = -1;
+        request.Results.nWeightSet = 1;
+        request.Results.nHistory = 3 * kEvalEntries;
+        request.Results.nFuture = kFuture;
+        request.Results.nCapacity = total;
+        request.nRecalculateFitness = 1;
+        if (engine->GetWeightedAvgOutput(&request) != 1) return {};
+        return std::vector<float>(values.begin() + 2 * kEvalEntries, values.end());
+    }
+
     DWORD savedWaitMs = 0;
     int savedWaits = 0;
 };
@@ -440,22 +462,9 @@ TEST_F(Training, AStopWithinAGenerationPostsTheForecastOfTheSolutionsAsTheyStand
     const std::vector<float> shown = Forecast(postedResults.back());
 
     // What the engines give when asked afresh, as an opened copy of the saved file is.
-    engine->FitnessCalculated = FALSE;
-    const int total = 3 * kEvalEntries + 30;
-    std::vector<float> values(total);
-    std::vector<LONGLONG> dates(total);
-    TWeightedOutputRequest request{};
-    request.Results.pValues[0] = values.data();
-    request.Results.pDates = dates.data();
-    request.Results.nReserved = -1;
-    request.Results.nWeightSet = 1;
-    request.Results.nHistory = 3 * kEvalEntries;
-    request.Results.nFuture = 30;
-    request.Results.nCapacity = total;
-    request.nRecalculateFitness = 1;
-    ASSERT_EQ(engine->GetWeightedAvgOutput(&request), 1);
+    const std::vector<float> fresh = FreshForecast();
     EXPECT_EQ(engine->GetSorter()[0].m_nIndex, 0);
-    EXPECT_EQ(shown, std::vector<float>(values.begin() + 2 * kEvalEntries, values.end()));
+    EXPECT_EQ(shown, fresh);
     EXPECT_NE(shown, generation) << "the generation's forecast kept";
 }
 
@@ -489,22 +498,9 @@ TEST_F(Training, AStopRanksTheSolutionItLeavesWithTheEvaluationItEndsWith)
     ASSERT_FALSE(postedResults.empty());
     ASSERT_GT(Net(0).Evaluations, 0);
 
-    engine->FitnessCalculated = FALSE;
-    const int total = 3 * kEvalEntries + 30;
-    std::vector<float> values(total);
-    std::vector<LONGLONG> dates(total);
-    TWeightedOutputRequest request{};
-    request.Results.pValues[0] = values.data();
-    request.Results.pDates = dates.data();
-    request.Results.nReserved = -1;
-    request.Results.nWeightSet = 1;
-    request.Results.nHistory = 3 * kEvalEntries;
-    request.Results.nFuture = 30;
-    request.Results.nCapacity = total;
-    request.nRecalculateFitness = 1;
-    ASSERT_EQ(engine->GetWeightedAvgOutput(&request), 1);
+    const std::vector<float> fresh = FreshForecast();
     ASSERT_EQ(engine->GetSorter()[0].m_nIndex, 0);
-    EXPECT_EQ(Forecast(postedResults.back()), std::vector<float>(values.begin() + 2 * kEvalEntries, values.end()));
+    EXPECT_EQ(Forecast(postedResults.back()), fresh);
 }
 
 // Stopped where its generation's forecast was made, nothing trained since: the forecast posted
