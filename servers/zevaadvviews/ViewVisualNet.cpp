@@ -66,6 +66,7 @@ ON_COMMAND(ID_VISUALNET_EVALUATE_BEST, &CViewVisualNet::OnEvaluateBest)
 ON_MESSAGE(UM_SOLUTIONSELECTED, &CViewVisualNet::OnSolutionSelected)
 ON_MESSAGE(UM_FILEINITIALIZED, &CViewVisualNet::OnFileOpened)
 ON_MESSAGE(UM_SPINDELTA, &CViewVisualNet::OnSpinDelta)
+ON_MESSAGE(kVisualNetDrawn, &CViewVisualNet::OnNetDrawn)
 END_MESSAGE_MAP()
 
 CViewVisualNet::CViewVisualNet(CWnd* parent)
@@ -208,11 +209,29 @@ BOOL CViewVisualNet::LoadCounts(int solution)
     m_nOutputs = ReadEngineValue(net, &ISynaptor::get_OutputNeurons, 0);
     m_nInputSet = ReadEngineValue(net, &ISynaptor::get_InputSet, 0);
     local.ReleaseAll();
+    ShowCounts();
+    return TRUE;
+}
+
+void CViewVisualNet::ShowCounts()
+{
     ShowNumber(m_Inputs, m_nInputs);
     ShowNumber(m_Hidden, m_nHidden);
     ShowNumber(m_Outputs, m_nOutputs);
     ShowNumber(m_InputSize, m_nInputSet);
-    return TRUE;
+}
+
+LRESULT CViewVisualNet::OnNetDrawn(WPARAM wParam, LPARAM)
+{
+    // Training may have put a network of another shape in the solution's place since the sizes
+    // were read: the numbers follow the network drawn.
+    if (static_cast<int>(wParam) != m_nSolution) return 0;
+    m_nInputs = m_Drawing.GetInputs();
+    m_nHidden = m_Drawing.GetHidden();
+    m_nOutputs = m_Drawing.GetOutputs();
+    m_nInputSet = m_Drawing.GetInputSet();
+    ShowCounts();
+    return 0;
 }
 
 BOOL CViewVisualNet::ShowViewWindow(int nCmdShow)

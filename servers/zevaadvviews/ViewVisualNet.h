@@ -50,12 +50,14 @@ protected:
     afx_msg LRESULT OnSolutionSelected(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFileOpened(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinDelta(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNetDrawn(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     void PostEvaluationRequest(int network);
     void ShowLegend();
     void SetDrawingColors();
+    void ShowCounts();
 
     CComboBox m_Ratio;
     CQXStaticCtrl m_Inputs, m_Hidden, m_Outputs, m_InputSize, m_Solution;

@@ -68,6 +68,7 @@ ON_WM_DESTROY()
 ON_WM_CONTEXTMENU()
 ON_MESSAGE(UM_PREPAREPOPUPMENU, &CVisualNetWnd::OnPreparePopupMenu)
 ON_MESSAGE(kVisualNetInterfaceError, &CVisualNetWnd::OnInterfaceError)
+ON_MESSAGE(kVisualNetDrawn, &CVisualNetWnd::OnDrawn)
 END_MESSAGE_MAP()
 
 CVisualNetWnd::CVisualNetWnd() : CGraphicsWnd(TRUE)
@@ -242,6 +243,7 @@ void CVisualNetWnd::Draw(int solution)
     if (trained == 0) DrawNotTrained();
     m_bDrawing = FALSE;
     ++m_nDrawings;
+    PostMessage(kVisualNetDrawn, static_cast<WPARAM>(solution), 0);
     Invalidate(TRUE);
     UpdateWindow();
 }
@@ -327,6 +329,13 @@ void CVisualNetWnd::OnContextMenu(CWnd*, CPoint point)
 LRESULT CVisualNetWnd::OnInterfaceError(WPARAM, LPARAM)
 {
     ShowInterfaceError("");
+    return 0;
+}
+
+LRESULT CVisualNetWnd::OnDrawn(WPARAM wParam, LPARAM)
+{
+    // The owning view shows the sizes of the network in the picture.
+    if (CWnd* parent = GetParent()) parent->SendMessage(kVisualNetDrawn, wParam, 0);
     return 0;
 }
 

@@ -24,6 +24,9 @@ inline constexpr COLORREF kOutputLinkColor = 0xD028D0;
 inline constexpr COLORREF kPositiveWeightColor = 0x00FF00;
 inline constexpr COLORREF kNegativeWeightColor = 0x0000FF;
 inline constexpr int kMaxNeuronDiameter = 40;
+// Sent to the parent on the window's thread once a drawing is done, wParam the drawn solution: the
+// window's counts are then those of the network drawn.
+inline constexpr UINT kVisualNetDrawn = WM_APP + 0x2E6;
 
 // The colour and pen width of a significant weight w among weights of that maximum and minimum;
 // width below 2 or black: not drawn.
@@ -56,6 +59,9 @@ public:
     int GetDrawnSolution() const { return m_nDrawnSolution.load(); }
     int GetDrawings() const { return m_nDrawings.load(); }
     int GetInputs() const { return m_nInputs.load(); }
+    int GetHidden() const { return m_nHidden.load(); }
+    int GetOutputs() const { return m_nOutputs.load(); }
+    int GetInputSet() const { return m_nInputSet.load(); }
     // The neuron diameter of the last drawing.
     double GetDiameter() const { return m_dDiameter.load(); }
 
@@ -64,6 +70,7 @@ protected:
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg LRESULT OnPreparePopupMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInterfaceError(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDrawn(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,17 @@ protected:
                           reinterpret_cast<LPARAM>(view->GetRatio().m_hWnd));
         Settle();
     }
+    // The text of one of the view's numbers.
+    std::string Shown(int id)
+    {
+        CWnd* control = view->GetDlgItem(id);
+        if (!control) return "(no control)";
+        BSTR text = nullptr;
+        control->GetProperty(DISPID_CAPTION, VT_BSTR, &text);
+        const std::string out = text ? text : "";
+        SysFreeString(text);
+        return out;
+    }
     CZEVAAdvViewsImp& MakeManager()
     {
         imp = std::make_unique<CZEVAAdvViewsImp>();
@@ -137,6 +149,46 @@ TEST_F(ViewVisualNetTest, TheShownSolutionsNoticeChangesNothingAndTheSpinSelects
     Settle();
     EXPECT_EQ(h.progMngr.GetSelectedSolution(), 5);
     EXPECT_EQ(v.GetDrawing().GetDrawnSolution(), 5);
+}
+
+TEST_F(ViewVisualNetTest, TheSizesShownAreThoseOfTheNetworkDrawn)
+{
+    // Training puts a network of another shape in the shown solution's place; whatever makes the
+    // view draw it again, the numbers above the drawing follow.
+    CViewVisualNet& v = Open();
+    const struct {
+        const char* road;
+        std::function<void()> redraw;
+    } roads[] = {
+        {"resized", [&] { v.OnViewAreaResized(8, 6, 0); }},
+        {"shown again",
+         [&] {
+             v.ShowViewWindow(SW_HIDE);
+             v.ShowViewWindow(SW_SHOW);
+         }},
+        {"another width ratio", [&] { SelectRatio(1); }},
+        {"significant weights switched",
+         [&] { v.SendMessage(WM_COMMAND, ID_VISUALNET_SIGNIFICANT_ONLY, 0); }},
+    };
+    int shape = 0;
+    for (const auto& road : roads) {
+        ++shape;
+        inputeval::EvalNet& net = *e.optimizer->nets[0];
+        net.inputs = 4 + shape, net.hidden = 2 + shape, net.outputs = 1 + shape, net.inputSet = 3 + shape;
+        net.layer1.assign(static_cast<size_t>(net.inputs * net.hidden), 0.5f);
+        net.layer2.assign(static_cast<size_t>(net.hidden * net.outputs), -0.5f);
+        const int drawings = v.GetDrawing().GetDrawings();
+        road.redraw();
+        Settle();
+        ASSERT_GT(v.GetDrawing().GetDrawings(), drawings) << road.road;
+        CVisualNetWnd& drawn = v.GetDrawing();
+        ASSERT_EQ(drawn.GetOutputs(), net.outputs) << road.road;
+        EXPECT_EQ(Shown(IDC_VISUALNET_INPUTS), std::to_string(drawn.GetInputs())) << road.road;
+        EXPECT_EQ(Shown(IDC_VISUALNET_HIDDEN), std::to_string(drawn.GetHidden())) << road.road;
+        EXPECT_EQ(Shown(IDC_VISUALNET_OUTPUTS), std::to_string(drawn.GetOutputs())) << road.road;
+        EXPECT_EQ(Shown(IDC_VISUALNET_INPUT_SIZE), std::to_string(drawn.GetInputSet())) << road.road;
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ViewVisualNetTest, ThePrintedTitleNamesTheSolutionAndTheLastDate)
