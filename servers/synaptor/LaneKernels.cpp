@@ -379,19 +379,23 @@ __attribute__((always_inline)) inline __m256 Avx2SomeNets(int rows, const float*
     }
 }
 
-// One block of `rows` (up to 8 K) neurons kept in K vectors from the products to the outputs. Nets
-// and outputs go out as whole vectors (the arrays hold whole lanes; lanes past the neurons are
-// zero either way), so the next layer's loads take them straight from the stores. Answers the
-// first saturated neuron of the block (rows when none is).
+// One block of `rows` (more than 8 (K - 1), up to 8 K) neurons kept in K vectors from the products
+// to the outputs: every vector but the last is eight whole rows, and the loops over the vectors
+// are unrolled, so that the vectors stay in registers. Nets and outputs go out as whole vectors
+// (the arrays hold whole lanes; lanes past the neurons are zero either way), so the next layer's
+// loads take them straight from the stores. Answers the first saturated neuron of the block (rows
+// when none is).
 template <bool Logistic, int K>
 int Avx2ForwardBlock(const float* w, const float* b, const float* x, float* net, float* out, int rows,
                      int stride, __m256 g, __m256 bound)
 {
     __m256 v[K];
     unsigned reached = 0;
+#pragma GCC unroll 4
     for (int k = 0; k < K; ++k) {
-        const int here = rows - 8 * k < 8 ? rows - 8 * k : 8;
-        v[k] = Avx2SomeNets(here, w + std::size_t(8 * k) * stride, b + 8 * k, x, stride);
+        const int here = k + 1 < K ? 8 : rows - 8 * k;
+        const float* r = w + std::size_t(8 * k) * stride;
+        v[k] = k + 1 < K ? Avx2Nets<8>(r, b + 8 * k, x, stride) : Avx2SomeNets(here, r, b + 8 * k, x, stride);
         _mm256_storeu_ps(net + 8 * k, v[k]);
         reached |= (Avx2Reaching(v[k], bound) & ((1u << here) - 1)) << (8 * k);
     }
@@ -400,6 +404,7 @@ int Avx2ForwardBlock(const float* w, const float* b, const float* x, float* net,
     else
         avx2::VecTangent<TAvx2, K>(v, g);
     const int valid = reached ? __builtin_ctz(reached) : rows;
+#pragma GCC unroll 4
     for (int k = 0; k < K; ++k) {
         if (valid >= 8 * k + 8)
             _mm256_storeu_ps(out + 8 * k, v[k]);
