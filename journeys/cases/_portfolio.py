@@ -115,3 +115,30 @@ def leave(j, button):
 def listed(name, predicate=None):
     """The portfolio list's row of that investment."""
     return a11y.find("ZEVA", role="list item", name=name, predicate=predicate)
+
+
+def answer_dialog(j, program, before, key="Return", text=None):
+    """The dialog the program opened since the windows before, given the typed text and then the
+    key; returns once it has closed."""
+    dialog = program.window(exclude=before)
+    j.wait_active(dialog.title())
+    if text is not None:
+        j.type(text)
+    j.key(key)
+    j.wait_gone(dialog)
+
+
+def restart_with_portfolio(j, path):
+    """ZEVA started again showing the saved portfolio at path: the one it reopens itself or, when
+    it does not, the one Portfolio File > Open opens. Returns the program and its main window."""
+    zeva = j.start("ZEVA")
+    main = zeva.window()
+    if len(zeva.windows()) >= 2:
+        j.key("Escape")
+    j.wait(lambda: len(zeva.windows()) == 1, "only the main window")
+    if not any(n.has("showing") for n in a11y.application("ZEVA").find_all("list item", "TTRC")):
+        main.activate()
+        before = set(zeva.windows())
+        j.key("alt+f", "i", "o")
+        answer_dialog(j, zeva, before, text=path)
+    return zeva, main

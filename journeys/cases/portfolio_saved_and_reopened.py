@@ -45,21 +45,7 @@ def run(j):
         j.check_equal(zeva.wait_exit(), 0, "ZEVA's exit code")
 
     with j.step("started again, Portfolio File > Open opens the saved portfolio with its investment"):
-        zeva = j.start("ZEVA")
-        main = zeva.window()
-        if len(zeva.windows()) >= 2:
-            j.key("Escape")
-        j.wait(lambda: len(zeva.windows()) == 1, "only the main window")
-        if not any(n.has("showing") for n in pf.a11y.application("ZEVA").find_all("list item", "TTRC")):
-            main.activate()
-            before = set(zeva.windows())
-            j.key("alt+f")
-            j.key("i")
-            j.key("o")
-            dialog = zeva.window(exclude=before)
-            j.type(path)
-            j.key("Return")
-            j.wait_gone(dialog)
+        zeva, main = pf.restart_with_portfolio(j, path)
         pf.listed("TTRC")
 
     with j.step("its purchase is kept: the editor lists it"):

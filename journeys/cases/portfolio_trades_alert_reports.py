@@ -148,12 +148,8 @@ def run(j):
     with j.step("the report's Export writes it as a web page"):
         before = set(zeva.windows())
         j.click_node(pf.a11y.find("ZEVA", role="push button", name="Export"))
-        dialog = zeva.window(exclude=before)
-        j.wait_active(dialog.title())
         page = j.path("Documents", "trades.htm")
-        j.type(page)
-        j.key("Return")
-        j.wait_gone(dialog)
+        pf.answer_dialog(j, zeva, before, text=page)
         html = j.wait_file(page, lambda b: b"TTRC" in b and b"</html>" in b.lower(), "the web page").decode()
         j.check("Portfolio Report on" in html, "the page is headed as a report of an unsaved portfolio")
         j.check("02/20/26" in html and "272.00" in html, "the page holds the closed trade")
@@ -162,11 +158,7 @@ def run(j):
         main.activate()
         before = set(zeva.windows())
         j.key("alt+f", "i", "a")
-        dialog = zeva.window(exclude=before)
-        j.wait_active(dialog.title())
-        j.type("mine")
-        j.key("Return")
-        j.wait_gone(dialog)
+        pf.answer_dialog(j, zeva, before, text="mine")
         path = j.wait(lambda: saved_file(j, "mine.nnp"), "the portfolio file mine.nnp", limit=30)
         j.wait_file(path, lambda b: b"TTRC" in b, "the saved file to hold TTRC")
 
@@ -175,12 +167,8 @@ def run(j):
         j.click_node(pf.listed("TTRC"), button=3)
         before = set(zeva.windows())
         j.click_node(pf.a11y.find("ZEVA", role="menu item", name="Export View"))
-        dialog = zeva.window(exclude=before)
-        j.wait_active(dialog.title())
         details = j.path("Documents", "details.htm")
-        j.type(details)
-        j.key("Return")
-        j.wait_gone(dialog)
+        pf.answer_dialog(j, zeva, before, text=details)
         html = j.wait_file(details, lambda b: b"TTRC" in b and b"</html>" in b.lower(), "the list's page").decode()
         j.check("mine's Portfolio Details on" in html, "the page is headed by the portfolio file's name")
         j.check("51.95" in html, "the page holds TTRC's last value")
@@ -200,15 +188,6 @@ def run(j):
             j.key(key)
             j.wait_gone(box)
 
-        def leave_dialog(keys, *typed):
-            """The dialog that opened, given the typed text and then the key."""
-            dialog = zeva.window(exclude=before)
-            j.wait_active(dialog.title())
-            for text in typed:
-                j.type(text)
-            j.key(keys)
-            j.wait_gone(dialog)
-
         answer_box("Create Portfolio Group")
         editor = zeva.window(exclude=before)
         print(f"[{j.name}] group editor: {editor!r}", flush=True)
@@ -221,10 +200,10 @@ def run(j):
         j.wait_gone(editor)
         # The first group asks for the portfolio's files; the file dialog is left with Escape.
         answer_box("Add ZEVA Files")
-        leave_dialog("Escape")
+        pf.answer_dialog(j, zeva, before, key="Escape")
         answer_box("Completed New Portfolio File Wizard")
         # The new portfolio is saved at once, under a name of its own.
-        leave_dialog("Return", "second")
+        pf.answer_dialog(j, zeva, before, text="second")
         second = j.wait(lambda: saved_file(j, "second.nnp"), "the portfolio file second.nnp", limit=30)
         j.wait_file(second, lambda b: b"Second" in b and b"TTRC" not in b, "the new file to hold its group alone")
         j.wait(lambda: main.title() == "ZEVA - second", f"the title to name the new portfolio ({main.title()!r})")
@@ -242,20 +221,7 @@ def run(j):
         j.check_equal(zeva.wait_exit(), 0, "ZEVA's exit code")
 
     with j.step("started again, the saved portfolio opens with its trades and its alert"):
-        zeva = j.start("ZEVA")
-        main = zeva.window()
-        if len(zeva.windows()) >= 2:
-            j.key("Escape")
-        j.wait(lambda: len(zeva.windows()) == 1, "only the main window")
-        if not any(n.has("showing") for n in pf.a11y.application("ZEVA").find_all("list item", "TTRC")):
-            main.activate()
-            before = set(zeva.windows())
-            j.key("alt+f", "i", "o")
-            dialog = zeva.window(exclude=before)
-            j.wait_active(dialog.title())
-            j.type(path)
-            j.key("Return")
-            j.wait_gone(dialog)
+        zeva, main = pf.restart_with_portfolio(j, path)
         j.click_node(pf.listed("TTRC"), button=3)
         j.click_node(pf.a11y.find("ZEVA", role="menu item", name="Edit Investment"))
         zeva.window(new=True, exclude=[main])
