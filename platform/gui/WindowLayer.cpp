@@ -333,22 +333,6 @@ void GuiLayer::Install()
             FollowScreens();
         });
         QObject::connect(app, &QGuiApplication::primaryScreenChanged, m_pump, [this] { FollowScreens(); });
-        // The desktop gave the keyboard to a window that a modal window of its own has disabled (a
-        // click on it, a task bar): the keyboard goes back to that window, which stays active.
-        QObject::connect(app, &QGuiApplication::focusWindowChanged, m_pump, [this](QWindow* window) {
-            HWND hwnd = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* h = dynamic_cast<HwndWidget*>(w); h && window && w->windowHandle() == window)
-                    hwnd = h->Hwnd();
-            if (!hwnd || IsWindowEnabled(hwnd)) return;
-            const HWND active = GetActiveWindow();
-            if (!active || active == hwnd || !IsWindowVisible(active) || !IsWindowEnabled(active)) return;
-            for (HWND owner = GetWindow(active, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
-                if (owner == hwnd) {
-                    FollowActive(active);
-                    return;
-                }
-        });
     }
 }
 
