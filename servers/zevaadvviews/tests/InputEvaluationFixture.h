@@ -21,7 +21,7 @@ public:
     // One value per input of the set, in the network's precision.
     STDMETHODIMP AdvInputAnalysis(int, void* results, int mask) override
     {
-        masks.push_back(mask);
+        masks.Add(mask);
         if (onAnalysis) onAnalysis();
         if (failAnalysis || !results) return S_FALSE;
         int n = 0;
@@ -49,7 +49,7 @@ public:
     int inputSet = -1; // -1: the sequence's length
     int inputs = 10;
     std::vector<double> analysis;
-    std::vector<int> masks;
+    predgraph::TCallRecord<int> masks;
     std::function<void()> onAnalysis;
     std::function<void()> onWeights;
     bool failAnalysis = false;
@@ -65,7 +65,7 @@ public:
     }
     STDMETHODIMP GetSolutionsInterface(int solution, CCOMContainer* c) override
     {
-        asked.push_back(solution);
+        asked.Add(solution);
         if (!c || solution < 0 || solution >= static_cast<int>(nets.size()) || missing) return E_FAIL;
         (c->m_pSynaptor = nets[static_cast<size_t>(solution)])->AddRef();
         return S_OK;

@@ -112,7 +112,7 @@ TEST_F(InputEvaluationTest, SingleSolutionListsSharesInInputOrderAndSortsTheBars
     EXPECT_EQ(std::string(name.GetString()), " " + Name(5));
     EXPECT_EQ(value, "30.00%");
     EXPECT_FALSE(eval.BarReadout(3, FALSE, name, value));
-    EXPECT_EQ(e.optimizer->nets[0]->masks, (std::vector<int>{0x100}));
+    EXPECT_EQ(e.optimizer->nets[0]->masks.Items(), (std::vector<int>{0x100}));
 }
 
 TEST_F(InputEvaluationTest, UntrainedAndUnsuccessfulNetworksGiveNoResult)
@@ -154,12 +154,12 @@ TEST_F(InputEvaluationTest, BestSolutionsOfOneInputSetAverageTheirShares)
     } cases[] = {{3, {2, 0, 1}}, {1, {0, 1, 2}}};
     for (const auto& c : cases) {
         e.optimizer->generations = c.generations;
-        e.optimizer->asked.clear();
+        e.optimizer->asked.Clear();
         std::vector<std::pair<int, int>> steps;
         ASSERT_EQ(eval.EvaluateBest(e.optimizer, kAllEntries, closing,
                                     [&steps](int done, int total) { steps.emplace_back(done, total); }),
                   eInputEvaluation::kDone);
-        EXPECT_EQ(e.optimizer->asked, c.asked);
+        EXPECT_EQ(e.optimizer->asked.Items(), c.asked);
         EXPECT_EQ(ValueTexts(eval), (std::vector<std::string>{"50.000%  ", "30.000%  ", "20.000%  "}));
         EXPECT_EQ(eval.m_nKind, 1);
         EXPECT_EQ(eval.m_nBestCount, 3);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +122,36 @@ public:
     std::vector<float> layer1 = std::vector<float>(120, 0.5f), layer2 = std::vector<float>(10, 0.25f);
 };
 
+// What a fake records of its calls: the views' workers call it beside the test's own thread, so
+// every add and every look is taken under a lock.
+template <class T> class TCallRecord {
+public:
+    void Add(const T& v)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_items.push_back(v);
+    }
+    std::vector<T> Items() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_items;
+    }
+    T Last() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_items.empty() ? T{} : m_items.back();
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_items.clear();
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<T> m_items;
+};
+
 class Networks : public enginestubs::StubSynaptorData<CComObjectBase<ISynaptorData>> {
 public:
     STDMETHODIMP get_TestEntries(int* v) override { return *v = testEntries, S_OK; }
@@ -223,7 +254,7 @@ public:
     }
     STDMETHODIMP GetSolutionsInterface(int solution, CCOMContainer* c) override
     {
-        asked.push_back(solution);
+        asked.Add(solution);
         if (!c || !net) return E_FAIL;
         (c->m_pSynaptor = net)->AddRef();
         return S_OK;
@@ -255,7 +286,7 @@ public:
     TSorter<double> sorter{0};
     Networks* networks = nullptr;
     ISynaptor* net = nullptr;
-    std::vector<int> asked;
+    TCallRecord<int> asked;
     Genetics genetics;
     std::atomic<int> resultCalls{0};
 };

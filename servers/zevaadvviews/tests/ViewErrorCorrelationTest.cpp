@@ -68,7 +68,7 @@ TEST_F(ViewErrorCorrelationTest, PointsAreColouredTrainingTestingAndEvaluationIn
     EXPECT_EQ(At(chart.m_Points[100]), kTrainingPointColor);
     EXPECT_EQ(At(chart.m_Points[225]), kTestingPointColor);
     EXPECT_EQ(At(chart.m_Points[300]), kEvaluationPointColor);
-    EXPECT_EQ(e.optimizer->asked.back(), 2); // the program manager's solution
+    EXPECT_EQ(e.optimizer->asked.Last(), 2); // the program manager's solution
 }
 
 TEST_F(ViewErrorCorrelationTest, The150LeadInBarsAloneDrawTheBandAndTheDiagonalAndNoEntriesSayNoData)
@@ -107,7 +107,7 @@ TEST_F(ViewErrorCorrelationTest, DuringTrainingTheChartFollowsTheTrainedSolution
     v.SendMessage(UM_SOLUTIONEVALUATED, 0, 7);
     Settle();
     EXPECT_EQ(static_cast<int>(v.GetSpin().GetPos()), 8);
-    EXPECT_EQ(e.optimizer->asked.back(), 7);
+    EXPECT_EQ(e.optimizer->asked.Last(), 7);
     v.SendMessage(UM_PREDSYSTRAINING, 0, 0);
     EXPECT_TRUE(v.GetSpin().GetStyle() & WS_VISIBLE);
 }
@@ -125,7 +125,7 @@ TEST_F(ViewErrorCorrelationTest, AHiddenChartComputesNothingAndRecalculatesWhenS
     v.ShowViewWindow(SW_SHOW);
     Settle();
     EXPECT_EQ(v.GetChart().m_nRuns, runs + 1);
-    EXPECT_EQ(e.optimizer->asked.back(), 4);
+    EXPECT_EQ(e.optimizer->asked.Last(), 4);
 }
 
 TEST_F(ViewErrorCorrelationTest, ARequestDuringARunMakesOneMoreRun)

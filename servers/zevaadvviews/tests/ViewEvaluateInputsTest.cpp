@@ -121,7 +121,7 @@ TEST_F(ViewEvaluateInputsTest, OpensWithTheCurrentSolutionsListAndBars)
     EXPECT_EQ(Column(1), (std::vector<std::string>{"20.000%  ", "50.000%  ", "30.000%  "}));
     EXPECT_EQ(Column(0), (std::vector<std::string>{"  Input 1", "  Input 2", "  Input 3"}));
     EXPECT_EQ(Column(2), (std::vector<std::string>{"  " + Name(9), "  " + Name(7), "  " + Name(5)}));
-    EXPECT_EQ(e.optimizer->nets[0]->masks, (std::vector<int>{kEvaluationEntries}));
+    EXPECT_EQ(e.optimizer->nets[0]->masks.Items(), (std::vector<int>{kEvaluationEntries}));
     // The first bar, of 50 %, is the tallest: blue near the top of the plot.
     CHistogramWnd& bars = v.GetBars();
     CRect client;
