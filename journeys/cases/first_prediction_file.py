@@ -112,12 +112,19 @@ def cell(description, column):
 
 def output_figures(j, limit=300):
     """What the prediction output shows: the total forecasted change and its percentage, and the
-    forecast of each future day, oldest first."""
-    total = a11y.find("ZEVA", role="list item", name=TOTAL_ROW, limit=limit)
-    rows = total.acc.parent
-    items = [a11y.Node(rows.getChildAtIndex(i)) for i in range(rows.childCount)]
-    at = next(i for i, n in enumerate(items) if TOTAL_ROW.search(n.name))
-    future = [float(cell(n.description, "Forecast")) for n in items[at + 1:at + 1 + FUTURE_DAYS]]
+    forecast of each future day, oldest first. The output writes its rows one at a time, the total
+    row first, so the figures are read once every forecast row under it holds its number."""
+    a11y.find("ZEVA", role="list item", name=TOTAL_ROW, limit=limit)
+
+    def filled():
+        rows = a11y.find("ZEVA", role="list item", name=TOTAL_ROW, limit=5).acc.parent
+        items = [a11y.Node(rows.getChildAtIndex(i)) for i in range(rows.childCount)]
+        at = next(i for i, n in enumerate(items) if TOTAL_ROW.search(n.name))
+        texts = [cell(n.description, "Forecast") for n in items[at + 1:at + 1 + FUTURE_DAYS]]
+        return (items[at], texts) if len(texts) == FUTURE_DAYS and all(texts) else None
+
+    total, texts = j.wait(filled, "every forecast row under the total row", limit=60)
+    future = [float(t) for t in texts]
     # Daily bars have no time of day to show.
     j.check("Time:" not in total.description, f"a time column on daily data: {total.description!r}")
     return {"change": cell(total.description, "Forecast Change"),

@@ -205,11 +205,13 @@ TEST_F(ZEVAFileFigures, Stage)
         View()->GetViewHandler().SelectView(2, 1, TRUE);
         const HWND main = m_app->m_pMainWnd->GetSafeHwnd();
         HWND list = nullptr;
-        // The total row is written once every forecast row is.
+        // The fill writes its rows in order, one message each: the total row first, then the
+        // forecast rows, the furthest bar first. The last of those written means all of them are.
         const bool shown = PumpUntil(
             [&] {
                 list = FindOutputList(main);
-                return list && !ListText(list, 1, kShownTotalColumn).empty();
+                return list && !ListText(list, 1, kShownTotalColumn).empty() &&
+                       !ListText(list, 1 + kShownFutureBars, kShownForecastColumn).empty();
             },
             kFiguresLoadTimeoutMs);
         ASSERT_TRUE(shown) << "the output shows no forecast; boxes " << Boxes();
