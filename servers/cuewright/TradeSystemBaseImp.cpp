@@ -160,8 +160,10 @@ CTradeSystemBaseImp::CTradeSystemBaseImp(int type, int populationSize)
     m_MutationParams.m_High = 0.9;
     m_MutationParams.m_Rate = 0.015;
     m_MutationParams.m_pGenerator = &m_MutationRandom;
-    m_hTrainingThreadEvent = CreateEvent(nullptr, TRUE, TRUE, m_strName + " Training Thread Event");
-    m_hTrainingLockEvent = CreateEvent(nullptr, TRUE, TRUE, m_strName + " Training Lock Event");
+    // Each engine's own: named after the system's kind, the process would hand every engine of
+    // that kind one pair, and one engine's end of a run or pause would be every other's.
+    m_hTrainingThreadEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+    m_hTrainingLockEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
     const HRESULT hr = CreateSignal(m_pBestSignal);
     if (hr != S_OK && HandleCreateInstanceError(hr, "Cuewright.dll", &m_CoInit, 1, "\"Trade System\"") == 1)
         CreateSignal(m_pBestSignal);

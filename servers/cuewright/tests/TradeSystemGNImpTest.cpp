@@ -119,6 +119,21 @@ TEST(GNWindowStart, AnEmptyRangeGivesItsStartWithoutADraw)
     EXPECT_EQ(draws, 0);
 }
 
+// Each engine has its own run and pause events: one engine's run or pause is not another's, as
+// it was when they were named after the system's kind and so shared by every engine of that kind.
+TEST_F(GNEngine, TwoEnginesOfOneKindKeepTheirOwnRunAndPauseEvents)
+{
+    CTradeSystemGNImp a, b;
+    ResetEvent(a.m_hTrainingThreadEvent);
+    ResetEvent(a.m_hTrainingLockEvent);
+    EXPECT_EQ(WaitForSingleObject(b.m_hTrainingThreadEvent, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_FALSE(b.IsGateClosed());
+    SetEvent(b.m_hTrainingThreadEvent);
+    EXPECT_EQ(WaitForSingleObject(a.m_hTrainingThreadEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    SetEvent(a.m_hTrainingThreadEvent);
+    SetEvent(a.m_hTrainingLockEvent);
+}
+
 TEST_F(GNEngine, TheEngineDrawsItsWindowsInTheTrainingRange)
 {
     CTradeSystemGNImp e;
@@ -710,6 +725,8 @@ TEST_F(GNRun, ALoadLeftPendingByARefusedPauseIsTakenAtThePausePoint)
 
 TEST_F(GNRun, ReadingAFileIntoATrainingEngineEndsTheRunFirst)
 {
+    // The stop is waited for: a loaded machine's run takes longer than the shrunk limits to end.
+    tradesystemtest::WaitForPausesAndStops();
     CTradeSystemGNImp stored;
     const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) { stored.Serialize(ar); });
     CTradeSystemGNImp e;
