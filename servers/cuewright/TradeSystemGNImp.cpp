@@ -897,13 +897,18 @@ void CTradeSystemGNImp::TrainingLoop()
 void CTradeSystemGNImp::Reset()
 {
     const CEngineRandomScope random(&m_EngineRandom);
-    m_dSurvivorPassRatio = 0;
-    m_bInitialized = 1;
-    m_bMissingFieldsWarned = 0;
-    ResetBase();
-    if (HasUsableData()) {
-        SetEntries(m_Params.TrainingEntries, 0);
-        UpdateBestSignal(0, 1);
+    {
+        // The population and the best signal change under the data lock: a finished load's
+        // worker ranks them while it holds that lock.
+        CSingleLock lock(&m_DataLock, TRUE);
+        m_dSurvivorPassRatio = 0;
+        m_bInitialized = 1;
+        m_bMissingFieldsWarned = 0;
+        ResetBase();
+        if (HasUsableData()) {
+            SetEntries(m_Params.TrainingEntries, 0);
+            UpdateBestSignal(0, 1);
+        }
     }
     if (m_pProgramManager) m_pProgramManager->BroadcastMessage(UM_TRADESYSRESET, 0, 0, TRUE);
     RefreshResults(1);

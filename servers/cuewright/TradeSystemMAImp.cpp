@@ -531,12 +531,17 @@ void CTradeSystemMAImp::TrainingLoop()
 void CTradeSystemMAImp::Reset()
 {
     const CEngineRandomScope random(&m_EngineRandom);
-    m_SeedRandom.SetState(CTime::GetCurrentTime().GetTime());
-    m_nTopIndex = -1;
-    ResetBase();
-    if (HasUsableData()) {
-        SetEntries(m_Params.TrainingEntries, 0);
-        UpdateBestSignal(1);
+    {
+        // The population, the best signal and the top index change under the data lock: a
+        // finished load's worker ranks them while it holds that lock.
+        CSingleLock lock(&m_DataLock, TRUE);
+        m_SeedRandom.SetState(CTime::GetCurrentTime().GetTime());
+        m_nTopIndex = -1;
+        ResetBase();
+        if (HasUsableData()) {
+            SetEntries(m_Params.TrainingEntries, 0);
+            UpdateBestSignal(1);
+        }
     }
     if (m_pProgramManager) m_pProgramManager->BroadcastMessage(UM_TRADESYSRESET, 0, 0, TRUE);
     RefreshResults(1);

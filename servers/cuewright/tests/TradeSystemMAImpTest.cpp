@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -810,6 +811,36 @@ TEST_F(MAEngine, StopWithWaitEndsTheRun)
     // A new run starts after the stop.
     TrainFor(e, 1);
     EXPECT_GE(e.m_nGenerations, 1);
+}
+
+// A reset waits for the data lock, which a finished load's worker holds while it ranks the
+// population: until the lock is free the engine keeps its population and its top member.
+TEST_F(MAEngine, AResetWaitsForTheDataLockAFinishedLoadHolds)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    const int top = e.m_nTopIndex;
+    ASSERT_GE(top, 0);
+    std::atomic<bool> held{false}, release{false}, reset{false};
+    std::thread worker([&] {
+        CSingleLock lock(&e.m_DataLock, TRUE);
+        held = true;
+        while (!release.load())
+            std::this_thread::yield();
+    });
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return held.load(); }));
+    std::thread resetter([&] {
+        e.Reset();
+        reset = true;
+    });
+    // A reset that did not wait would drop the top member at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(reset.load());
+    EXPECT_EQ(e.m_nTopIndex, top);
+    release = true;
+    worker.join();
+    resetter.join();
+    EXPECT_TRUE(reset.load());
 }
 
 TEST_F(MAEngine, ResultsDescribeTheBestSignal)
