@@ -663,9 +663,10 @@ TEST_F(FetchdeskViewTest, TheButtonStartsAndStopsTheDownloadAndItsEndMarksTheDoc
     m_view->OnClickDownload();
     EXPECT_EQ(LastString(&m_view->m_DownloadButton), "Stop");
     held.Release();
-    ASSERT_TRUE(PumpUntil([&] { return !m_doc->IsDownloading(); }));
-    PumpUntilIdle();
-    EXPECT_EQ(LastString(&m_view->m_DownloadButton), "Download");
+    // The download's end is posted after its flag falls: the caption follows that message.
+    ASSERT_TRUE(PumpUntil([&] {
+        return !m_doc->IsDownloading() && LastString(&m_view->m_DownloadButton) == "Download";
+    })) << LastString(&m_view->m_DownloadButton);
     EXPECT_LE(held.Loads(), 2u);
 
     m_doc->SetModifiedFlag(FALSE);
