@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -821,24 +820,24 @@ TEST_F(MAEngine, AResetWaitsForTheDataLockAFinishedLoadHolds)
     Prepare(e);
     const int top = e.m_nTopIndex;
     ASSERT_GE(top, 0);
-    std::atomic<bool> held{false}, release{false}, reset{false};
-    std::thread worker([&] {
+    std::atomic<pid_t> resetterId{0};
+    std::atomic<bool> reset{false};
+    std::thread resetter;
+    {
+        // The test holds the lock as the worker would.
         CSingleLock lock(&e.m_DataLock, TRUE);
-        held = true;
-        while (!release.load())
-            std::this_thread::yield();
-    });
-    ASSERT_TRUE(qxtest::WaitUntil([&] { return held.load(); }));
-    std::thread resetter([&] {
-        e.Reset();
-        reset = true;
-    });
-    // A reset that did not wait would drop the top member at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(reset.load());
-    EXPECT_EQ(e.m_nTopIndex, top);
-    release = true;
-    worker.join();
+        resetter = std::thread([&] {
+            resetterId = gettid();
+            e.Reset();
+            reset = true;
+        });
+        // Once the reset's thread sleeps in the kernel it waits for the lock; a reset that took
+        // no lock would have dropped the top member on its way there.
+        EXPECT_TRUE(qxtest::WaitUntil(
+            [&] { return resetterId.load() != 0 && tradesystemtest::SleepsInTheKernel(resetterId.load()); }));
+        EXPECT_FALSE(reset.load());
+        EXPECT_EQ(e.m_nTopIndex, top);
+    }
     resetter.join();
     EXPECT_TRUE(reset.load());
 }

@@ -1,6 +1,12 @@
 // Test helpers of the trade systems: waits and timers shrunk for the length of a test.
 #pragma once
 
+#include <sys/syscall.h>
+#include <sys/types.h>
+
+#include <fstream>
+#include <string>
+
 #include "platform/core/tests/HangGuard.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"
 
@@ -50,6 +56,14 @@ inline void WaitForPausesAndStops()
     TTradeSystemWaitLimits& l = TradeSystemWaitLimits();
     l.PauseStepMs = l.LockStepMs = l.LockStepPendingMs = l.StopStepMs = 1000;
     l.PauseSteps = l.LockSteps = l.LockStepsPending = l.StopSteps = qxtest::kHangGuardMs / 1000;
+}
+
+// Whether thread `id` of this process sleeps in the kernel waiting on a lock (a futex wait).
+inline bool SleepsInTheKernel(pid_t id)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(id) + "/syscall");
+    long call = -1;
+    return in >> call && call == SYS_futex;
 }
 
 } // namespace tradesystemtest
