@@ -19,6 +19,7 @@
 #include "platform/core/Messages.h"
 #include "platform/gui/WindowPictures.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "tools/showcase/DataFolderScope.h"
 #include "tools/showcase/PageProbes.h"
 #include "uilib/TabCtrlExt.h"
 #include "uilib/testing/FakeQXControls.h"
@@ -42,36 +43,6 @@ public:
         quote->QuoteTime.Set(CTimeEx(CTime(2026, 3, 13, 15, 42, 7, -1)));
         return S_OK;
     }
-};
-
-// $QX_DATA_DIR names a fresh folder while the page is drawn.
-class CDataFolderScope {
-public:
-    CDataFolderScope()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "investment-pages-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_root = pattern;
-        if (const char* old = std::getenv("QX_DATA_DIR")) m_old = old;
-        m_had = std::getenv("QX_DATA_DIR") != nullptr;
-        if (!m_root.empty()) setenv("QX_DATA_DIR", m_root.c_str(), 1);
-    }
-    ~CDataFolderScope()
-    {
-        if (m_had)
-            setenv("QX_DATA_DIR", m_old.c_str(), 1);
-        else
-            unsetenv("QX_DATA_DIR");
-        std::error_code ec;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
-    }
-    CDataFolderScope(const CDataFolderScope&) = delete;
-    CDataFolderScope& operator=(const CDataFolderScope&) = delete;
-    const std::filesystem::path& Root() const { return m_root; }
-
-private:
-    std::filesystem::path m_root;
-    std::string m_old;
-    bool m_had = false;
 };
 
 bool Fail(const char* what)

@@ -28,7 +28,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +51,7 @@
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
 #include "tools/showcase/CorrelationToolsPage.h"
+#include "tools/showcase/DataFolderScope.h"
 #include "tools/showcase/ExportTradeGraphPage.h"
 #include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FetchdeskFramePage.h"
@@ -453,33 +453,6 @@ int Usage()
     return 2;
 }
 
-// The data folder of this run, unless the caller named one: the pages that copy canned files into
-// the program's data folder, and take them out again, do so where neither the user's programs nor
-// another run of the showcase look.
-class RunDataFolder {
-public:
-    RunDataFolder()
-    {
-        if (std::getenv("QX_DATA_DIR")) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "qxshowcase-data-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return;
-        m_dir = pattern;
-        setenv("QX_DATA_DIR", m_dir.c_str(), 1);
-    }
-    ~RunDataFolder()
-    {
-        if (m_dir.empty()) return;
-        unsetenv("QX_DATA_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    RunDataFolder(const RunDataFolder&) = delete;
-    RunDataFolder& operator=(const RunDataFolder&) = delete;
-
-private:
-    std::string m_dir;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -505,7 +478,8 @@ int main(int argc, char** argv)
         platformGiven |= std::string(argv[i]) == "-platform";
     if (!platformGiven) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_FONT_DPI", "96", 0);
-    const RunDataFolder dataFolder;
+    // The pages that copy canned files into the program's data folder do so in this run's own.
+    const CDataFolderScope dataFolder;
 
     CQtApplication app(argc, argv);
     // Every page shows the same moment, whatever the machine's clock says: the clocks and dates
